@@ -1,0 +1,60 @@
+#pragma once
+// The one seam through which the windows ask the user something or tell
+// him something modally. By default it shows Qt's message boxes and file
+// dialogs; tests install a backend that answers from a script and records
+// every box, so no test ever blocks on a modal window.
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace platform {
+
+enum class MsgType { Information, Warning, Error, Confirmation, Plain };
+
+// Buttons of a message box and the answer it returns.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgResult { Ok, Cancel, Yes, No };
+
+// A file dialog. `filter` uses the "Description|pattern|Description|pattern"
+// form; `filterIndex` counts from 1. `defaultExt` is appended (without its
+// "*" and with a leading ".") to a typed name that has no extension.
+struct FileDialogOptions {
+  QString title;
+  QString filter;
+  int filterIndex = 1;
+  QString defaultExt;
+  QString initialDir;
+  QString fileName;
+  bool overwritePrompt = false;
+  bool fileMustExist = false;
+};
+
+class DialogBackend {
+ public:
+  virtual ~DialogBackend() = default;
+  virtual MsgResult Message(QWidget* owner, const QString& text, MsgType type,
+                            MsgButtons buttons) = 0;
+  virtual std::optional<QString> SaveFileName(QWidget* owner, const FileDialogOptions& options) = 0;
+  virtual std::optional<QString> OpenFileName(QWidget* owner, const FileDialogOptions& options) = 0;
+  virtual std::optional<QString> Directory(QWidget* owner, const QString& caption,
+                                           const QString& initialDir) = 0;
+};
+
+// The backend in use; Qt's dialogs unless a test installed its own.
+DialogBackend& Dialogs();
+// Installs `backend` (not owned); nullptr restores Qt's dialogs.
+void SetDialogBackend(DialogBackend* backend);
+
+// Conveniences over Dialogs().
+MsgResult MessageBox(const QString& text, MsgType type = MsgType::Plain,
+                     MsgButtons buttons = MsgButtons::Ok, QWidget* owner = nullptr);
+
+// The application's default error display: a modal error box with the text.
+void ShowApplicationError(const QString& text);
+// Same, but shown from the event loop once the caller has returned; for code
+// that must not open a modal box where it stands (inside a paint, say).
+void PostApplicationError(const QString& text);
+
+}  // namespace platform
