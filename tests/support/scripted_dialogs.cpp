@@ -5,10 +5,13 @@ namespace {
 
 template <typename T>
 T TakeFront(std::deque<T>& queue, T fallback) {
-  if (queue.empty()) return fallback;
-  T value = std::move(queue.front());
-  queue.pop_front();
-  return value;
+  // Moving into the fallback keeps GCC 12 from a false maybe-uninitialized
+  // warning on std::optional<QString> at -O2.
+  if (!queue.empty()) {
+    fallback = std::move(queue.front());
+    queue.pop_front();
+  }
+  return fallback;
 }
 
 }  // namespace
