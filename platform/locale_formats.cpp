@@ -1,0 +1,101 @@
+
+#include "platform/text_format.h"
+
+namespace platform {
+
+namespace {
+
+// Qt patterns quote literal text with single quotes.
+template <typename Fn>
+void ForEachUnquoted(const QString& pattern, Fn fn) {
+  bool quoted = false;
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == u'\'') {
+      quoted = !quoted;
+      continue;
+    }
+    if (!quoted && !fn(i)) return;
+  }
+}
+
+QString WidenYear(const QString& pattern) {
+  QString out;
+  bool quoted = false;
+  for (qsizetype i = 0; i < pattern.size();) {
+    const QChar c = pattern[i];
+    if (c == u'\'') quoted = !quoted;
+    if (!quoted && c == u'y') {
+      qsizetype run = 0;
+      while (i + run < pattern.size() && pattern[i + run] == u'y') ++run;
+      out += QString(run == 2 ? 4 : run, u'y');
+      i += run;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+QString WithoutTimeZone(const QString& pattern) {
+  QString out;
+  bool quoted = false;
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    const QChar c = pattern[i];
+    if (c == u'\'') quoted = !quoted;
+    if (!quoted && c == u't') {
+      while (!out.isEmpty() && out.back().isSpace()) out.chop(1);
+      continue;
+    }
+    out += c;
+  }
+  return out.trimmed();
+}
+
+QString FirstSeparator(const QString& pattern, const QString& fallback) {
+  QString found;
+  ForEachUnquoted(pattern, [&](qsizetype i) {
+    if (pattern[i].isLetter()) return true;
+    found = pattern[i];
+    return false;
+  });
+  return found.isEmpty() ? fallback : found;
+}
+
+LocaleFormats& Current() {
+  static LocaleFormats formats = FormatsOfLocale(QLocale::system());
+  return formats;
+}
+
+}  // namespace
+
+LocaleFormats FormatsOfLocale(const QLocale& locale) {
+  LocaleFormats f;
+  f.Locale = locale;
+  f.DecimalSeparator = locale.decimalPoint();
+  if (locale.language() == QLocale::C) {
+    // The C locale's own numeric date and time (%m/%d/%y, %H:%M:%S).
+    f.DateSeparator = QStringLiteral("/");
+    f.TimeSeparator = QStringLiteral(":");
+    f.ShortDateFormat = QStringLiteral("MM/dd/yyyy");
+    f.LongTimeFormat = QStringLiteral("HH:mm:ss");
+    return f;
+  }
+  f.ShortDateFormat = WidenYear(locale.dateFormat(QLocale::ShortFormat));
+  f.LongTimeFormat = WithoutTimeZone(locale.timeFormat(QLocale::LongFormat));
+  f.DateSeparator = FirstSeparator(f.ShortDateFormat, QStringLiteral("/"));
+  f.TimeSeparator = FirstSeparator(f.LongTimeFormat, QStringLiteral(":"));
+  return f;
+}
+
+const LocaleFormats& UserFormats() { return Current(); }
+
+void SetUserFormats(const LocaleFormats& formats) { Current() = formats; }
+
+ScopedUserFormats::ScopedUserFormats(const QLocale& locale) : saved_(UserFormats()) {
+  SetUserFormats(FormatsOfLocale(locale));
+}
+
+ScopedUserFormats::~ScopedUserFormats() { SetUserFormats(saved_); }
+
+}  // namespace platform

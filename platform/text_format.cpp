@@ -1,0 +1,160 @@
+#include "platform/text_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/decimal_digits.h"
+
+namespace platform {
+
+namespace detail {
+
+DecimalDigits ToDecimalDigits(double Value) {
+  DecimalDigits d;
+  d.Negative = std::signbit(Value);
+  if (Value == 0) return d;
+  // "-d.ddddddddddddddddde-ddd": glibc rounds the exact binary value.
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.17e", std::fabs(Value));
+  d.Digits.reserve(18);
+  const char* p = buf;
+  for (; *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') d.Digits += *p;
+  d.Exponent = std::atoi(p + 1) + 1;
+  while (!d.Digits.empty() && d.Digits.back() == '0') d.Digits.pop_back();
+  return d;
+}
+
+void RoundDigits(DecimalDigits& d, int Keep) {
+  if (Keep >= static_cast<int>(d.Digits.size())) return;
+  if (Keep < 0) {
+    d.Digits.clear();
+    return;
+  }
+  const bool up = d.Digits[static_cast<size_t>(Keep)] >= '5';
+  d.Digits.resize(static_cast<size_t>(Keep));
+  if (up) {
+    int i = Keep - 1;
+    while (i >= 0 && d.Digits[static_cast<size_t>(i)] == '9') d.Digits[static_cast<size_t>(i--)] = '0';
+    if (i >= 0) {
+      ++d.Digits[static_cast<size_t>(i)];
+    } else {
+      d.Digits.insert(d.Digits.begin(), '1');
+      ++d.Exponent;
+    }
+  }
+  while (!d.Digits.empty() && d.Digits.back() == '0') d.Digits.pop_back();
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::DecimalDigits;
+
+constexpr int kMaxDecimals = 18;
+
+QString NonFinite(double Value) {
+  if (std::isnan(Value)) return QStringLiteral("NAN");
+  return Value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+}
+
+char DigitAt(const DecimalDigits& d, int i) {
+  return i >= 0 && i < static_cast<int>(d.Digits.size()) ? d.Digits[static_cast<size_t>(i)] : '0';
+}
+
+}  // namespace
+
+QString FormatFixed(double Value, int Decimals, const QString& DecimalSeparator) {
+  if (!std::isfinite(Value)) return NonFinite(Value);
+  Decimals = std::clamp(Decimals, 0, kMaxDecimals);
+  DecimalDigits d = detail::ToDecimalDigits(Value);
+  detail::RoundDigits(d, d.Exponent + Decimals);
+  QString out;
+  if (d.Negative && !d.Digits.empty()) out += u'-';
+  if (d.Exponent <= 0) {
+    out += u'0';
+  } else {
+    for (int i = 0; i < d.Exponent; ++i) out += QLatin1Char(DigitAt(d, i));
+  }
+  if (Decimals > 0) {
+    out += DecimalSeparator;
+    for (int i = d.Exponent; i < d.Exponent + Decimals; ++i) out += QLatin1Char(DigitAt(d, i));
+  }
+  return out;
+}
+
+QString FormatFixed(double Value, int Decimals) {
+  return FormatFixed(Value, Decimals, UserFormats().DecimalSeparator);
+}
+
+QString FloatToStr(double Value, const QString& DecimalSeparator) {
+  if (!std::isfinite(Value)) return NonFinite(Value);
+  DecimalDigits d = detail::ToDecimalDigits(Value);
+  detail::RoundDigits(d, 15);
+  if (d.Digits.empty()) return QStringLiteral("0");
+  QString out;
+  if (d.Negative) out += u'-';
+  const int n = static_cast<int>(d.Digits.size());
+  if (d.Exponent > 15 || d.Exponent < -3) {
+    out += QLatin1Char(d.Digits[0]);
+    if (n > 1) {
+      out += DecimalSeparator;
+      out += QLatin1String(d.Digits.data() + 1, n - 1);
+    }
+    out += u'E';
+    out += QString::number(d.Exponent - 1);
+  } else if (d.Exponent <= 0) {
+    out += u'0';
+    out += DecimalSeparator;
+    out += QString(-d.Exponent, u'0');
+    out += QLatin1String(d.Digits.data(), n);
+  } else {
+    for (int i = 0; i < d.Exponent; ++i) out += QLatin1Char(DigitAt(d, i));
+    if (n > d.Exponent) {
+      out += DecimalSeparator;
+      out += QLatin1String(d.Digits.data() + d.Exponent, n - d.Exponent);
+    }
+  }
+  return out;
+}
+
+QString FloatToStr(double Value) { return FloatToStr(Value, UserFormats().DecimalSeparator); }
+
+QString Format(const QString& Pattern, double Value) {
+  QString out;
+  const qsizetype n = Pattern.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    if (Pattern[i] != u'%') {
+      out += Pattern[i];
+      continue;
+    }
+    ++i;
+    if (i < n && Pattern[i] == u'%') {
+      out += u'%';
+      continue;
+    }
+    const bool left = i < n && Pattern[i] == u'-';
+    if (left) ++i;
+    int width = 0;
+    while (i < n && Pattern[i].isDigit() && width < 1000) width = width * 10 + Pattern[i++].digitValue();
+    int precision = 6;
+    if (i < n && Pattern[i] == u'.') {
+      ++i;
+      precision = 0;
+      while (i < n && Pattern[i].isDigit() && precision < 1000)
+        precision = precision * 10 + Pattern[i++].digitValue();
+    }
+    if (i >= n || (Pattern[i] != u'f' && Pattern[i] != u'F'))
+      throw EConvertError(
+          QStringLiteral("Format '%1' invalid or incompatible with argument").arg(Pattern).toStdString());
+    const QString number = FormatFixed(Value, precision);
+    const QString pad(std::max<qsizetype>(0, width - number.size()), u' ');
+    out += left ? number + pad : pad + number;
+  }
+  return out;
+}
+
+}  // namespace platform
