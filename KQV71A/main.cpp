@@ -1,17 +1,26 @@
-// Program entry: the application object, the main window, the event loop.
-// The program ends when the main window closes.
+// Program entry: the application object, the main window and the trend
+// export dialog, then the event loop. The program ends when the main window
+// closes; an exception that escapes an event handler is shown by the
+// application object and the program carries on.
 
-#include <QMainWindow>
+#include <memory>
 
+#include "meter_console/ufrmMain.h"
 #include "platform/application.h"
+#include "sd_records/ufrmExportSet.h"
 
 int main(int argc, char** argv) {
   platform::Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("KQV71A"));
 
-  QMainWindow mainWindow;
-  mainWindow.setWindowTitle(QStringLiteral("KQV71A v1.00"));
-  mainWindow.resize(992, 662);
-  mainWindow.showMaximized();
-  return QApplication::exec();
+  auto mainWindow = std::make_unique<TfrmMain>();
+  frmMain = mainWindow.get();
+  auto exportDialog = std::make_unique<TfrmTrendExportSet>();
+  frmTrendExportSet = exportDialog.get();
+
+  mainWindow->showMaximized();
+  const int result = QApplication::exec();
+  frmTrendExportSet = nullptr;
+  frmMain = nullptr;
+  return result;
 }

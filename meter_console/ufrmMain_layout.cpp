@@ -1,0 +1,345 @@
+// The main window's controls and the order in which it is created, shown,
+// closed and destroyed.
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDockWidget>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "meter_console/ufrmMain.h"
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+// The Windows fonts the window was drawn with are not on Linux; the
+// system's sans font at the same pixel heights keeps its proportions.
+QFont SansFont(int pixelSize) {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixelSize);
+  return font;
+}
+
+constexpr int kFormFontPixels = 11;
+constexpr int kBarFontPixels = 12;
+constexpr int kLeftDockWidth = 271;
+
+QWidget* EmptyPanel(QWidget* parent, const char* name) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(QString::fromLatin1(name));
+  return panel;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
+  CreateControls();
+  FormCreate();
+}
+
+TfrmMain::~TfrmMain() {
+  FormDestroy();
+  if (frmMain == this) frmMain = nullptr;
+}
+
+void TfrmMain::CreateControls() {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QStringLiteral("KQV71A v1.00"));
+  setFont(SansFont(kFormFontPixels));
+  resize(992, 662);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = geometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  CreateBars();
+  CreateDockPanels();
+  CreateStatusBar();
+}
+
+void TfrmMain::CreateBars() {
+  const QFont barFont = SansFont(kBarFontPixels);
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu"));
+  bar->setFont(barFont);
+
+  mmMeterConnect = new QAction(QStringLiteral("&Connect"), this);
+  mmMeterConnect->setObjectName(QStringLiteral("mmMeterConnect"));
+  mmMeterConnect->setCheckable(true);
+  // The command itself sets the button up or down by the state it reached.
+  connect(mmMeterConnect, &QAction::triggered, this, [this] { mmMeterConnectClick(mmMeterConnect); });
+
+  mmExport = new QAction(QStringLiteral("Ex&port"), this);
+  mmExport->setObjectName(QStringLiteral("mmExport"));
+
+  mmFileExit = new QAction(QStringLiteral("&Exit"), this);
+  mmFileExit->setObjectName(QStringLiteral("mmFileExit"));
+  connect(mmFileExit, &QAction::triggered, this, &TfrmMain::mmFileExitClick);
+
+  mmHelpManual = new QAction(QStringLiteral("&Manual"), this);
+  mmHelpManual->setObjectName(QStringLiteral("mmHelpManual"));
+  connect(mmHelpManual, &QAction::triggered, this, &TfrmMain::mmHelpManualClick);
+
+  mmFile = bar->addMenu(QStringLiteral("&File"));
+  mmFile->setObjectName(QStringLiteral("mmFile"));
+  mmFile->setFont(barFont);
+  mmFile->addAction(mmMeterConnect);
+  mmFile->addAction(mmExport);
+  mmFile->addSeparator();
+  mmFile->addAction(mmFileExit);
+
+  // Never shown; it only carries one button per dock panel.
+  mmWindows = bar->addMenu(QStringLiteral("&Windows"));
+  mmWindows->setObjectName(QStringLiteral("mmWindows"));
+  mmWindows->menuAction()->setVisible(false);
+
+  mmHelp = bar->addMenu(QStringLiteral("&Help"));
+  mmHelp->setObjectName(QStringLiteral("mmHelp"));
+  mmHelp->setFont(barFont);
+  mmHelp->addAction(mmHelpManual);
+
+  ToolBar1 = new QToolBar(QStringLiteral("Connect"), this);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar2 = new QToolBar(QStringLiteral("Tools"), this);
+  ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+  for (QToolBar* toolBar : {ToolBar1, ToolBar2}) {
+    toolBar->setFont(barFont);
+    toolBar->setMovable(false);
+    toolBar->setFloatable(false);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, toolBar);
+  }
+  ToolBar1->addAction(mmMeterConnect);
+  ToolBar2->addAction(mmExport);
+  ToolBar2->addAction(mmHelpManual);
+  // No user customisation of the bars.
+  setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+QDockWidget* TfrmMain::MakeDockPanel(const char* name, const QString& caption,
+                                     Qt::DockWidgetArea area) {
+  auto* panel = new QDockWidget(caption, this);
+  panel->setObjectName(QString::fromLatin1(name));
+  panel->setAllowedAreas(area);
+  addDockWidget(area, panel);
+  FDockPanels.append(panel);
+  return panel;
+}
+
+void TfrmMain::CreateDockPanels() {
+  setDockOptions(QMainWindow::AllowTabbedDocks);
+  // The docking area is the whole client area; the right-hand panels take
+  // what the left-hand column leaves.
+  setCentralWidget(nullptr);
+
+  dpMeasure200msData = MakeDockPanel("dpMeasure200msData", QStringLiteral("Meter"), Qt::LeftDockWidgetArea);
+  dpSetting = MakeDockPanel("dpSetting", QStringLiteral("System"), Qt::LeftDockWidgetArea);
+  dpSetup = MakeDockPanel("dpSetup", QStringLiteral("Event Setup"), Qt::LeftDockWidgetArea);
+  tabifyDockWidget(dpMeasure200msData, dpSetting);
+  tabifyDockWidget(dpSetting, dpSetup);
+
+  dpStartPage = MakeDockPanel("dpStartPage", QStringLiteral("Start Page"), Qt::RightDockWidgetArea);
+  dpMeasure200msHarmData =
+      MakeDockPanel("dpMeasure200msHarmData", QStringLiteral("Harmonics"), Qt::RightDockWidgetArea);
+  dpMeasure200msiHarmData = MakeDockPanel("dpMeasure200msiHarmData", QStringLiteral("Interharmonics "),
+                                          Qt::RightDockWidgetArea);
+  dpFlicker = MakeDockPanel("dpFlicker", QStringLiteral("Flick"), Qt::RightDockWidgetArea);
+  dpStore = MakeDockPanel("dpStore", QStringLiteral("SD Card"), Qt::RightDockWidgetArea);
+  tabifyDockWidget(dpStartPage, dpMeasure200msHarmData);
+  tabifyDockWidget(dpMeasure200msHarmData, dpMeasure200msiHarmData);
+  tabifyDockWidget(dpMeasure200msiHarmData, dpFlicker);
+  tabifyDockWidget(dpFlicker, dpStore);
+
+  // The bottom container is never shown; its panels exist but nothing
+  // fills them.
+  dpDataStream = MakeDockPanel("dpDataStream", QStringLiteral("Data Stream"), Qt::BottomDockWidgetArea);
+  dpDataStream2 = MakeDockPanel("dpDataStream2", QStringLiteral("DataStream2"), Qt::BottomDockWidgetArea);
+  dpError = MakeDockPanel("dpError", QStringLiteral("Error"), Qt::BottomDockWidgetArea);
+  tabifyDockWidget(dpDataStream, dpDataStream2);
+  tabifyDockWidget(dpDataStream2, dpError);
+  for (QDockWidget* panel : {dpDataStream, dpDataStream2, dpError}) panel->hide();
+
+  CreateMeasure200msList();
+
+  dpSetting->setWidget(EmptyPanel(dpSetting, "dpSettingContainer"));
+  pnlSet = EmptyPanel(dpSetting->widget(), "pnlSet");
+  (new QVBoxLayout(dpSetting->widget()))->addWidget(pnlSet);
+  pnlSet->setEnabled(false);
+
+  dpSetup->setWidget(EmptyPanel(dpSetup, "dpSetupContainer"));
+  pnlSetup = EmptyPanel(dpSetup->widget(), "pnlSetup");
+  (new QVBoxLayout(dpSetup->widget()))->addWidget(pnlSetup);
+  pnlSetup->setEnabled(false);
+
+  dpStartPage->setWidget(EmptyPanel(dpStartPage, "dpStartPageContainer"));
+  dpMeasure200msHarmData->setWidget(EmptyPanel(dpMeasure200msHarmData, "dpMeasure200msHarmDataContainer"));
+  dpMeasure200msiHarmData->setWidget(
+      EmptyPanel(dpMeasure200msiHarmData, "dpMeasure200msiHarmDataContainer"));
+  dpFlicker->setWidget(EmptyPanel(dpFlicker, "dpFlickerContainer"));
+  dpStore->setWidget(EmptyPanel(dpStore, "dpStoreContainer"));
+
+  ListBox1 = new QListWidget(dpDataStream);
+  ListBox1->setObjectName(QStringLiteral("ListBox1"));
+  ListBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
+  auto* clear1 = new QAction(QStringLiteral("Clear"), ListBox1);
+  clear1->setObjectName(QStringLiteral("Clear1"));
+  connect(clear1, &QAction::triggered, this, &TfrmMain::Clear1Click);
+  ListBox1->addAction(clear1);
+  dpDataStream->setWidget(ListBox1);
+
+  ListBox2 = new QListWidget(dpDataStream2);
+  ListBox2->setObjectName(QStringLiteral("ListBox2"));
+  dpDataStream2->setWidget(ListBox2);
+
+  lvError = new QTreeWidget(dpError);
+  lvError->setObjectName(QStringLiteral("lvError"));
+  lvError->setRootIsDecorated(false);
+  lvError->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Error"), QStringLiteral("Remark")});
+  dpError->setWidget(lvError);
+
+  dpMeasure200msData->raise();
+  dpMeasure200msHarmData->raise();
+}
+
+void TfrmMain::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar1"));
+  bar->setSizeGripEnabled(false);
+  StatusPanel0 = new QLabel(bar);
+  StatusPanel0->setObjectName(QStringLiteral("StatusBar1Panel0"));
+  StatusPanel0->setFixedWidth(200);
+  StatusPanel1 = new QLabel(bar);
+  StatusPanel1->setObjectName(QStringLiteral("StatusBar1Panel1"));
+  StatusPanel1->setFixedWidth(50);
+  bar->addWidget(StatusPanel0);
+  bar->addWidget(StatusPanel1);
+}
+
+// --- Creation ---------------------------------------------------------------
+
+void TfrmMain::FormCreate() {
+  // Port, receive state, scheduler, polled reads, events, decode thread and
+  // device registration come with the meter link (ufrmMain_connection.cpp,
+  // ufrmMain_dispatch.cpp).
+  CreateSDEventList();
+  SetDockControlEvent();
+  InitEventStrs();
+  InitTrendWaveform();
+  InitiHarmWaveform();
+  InitHarmWaveform();
+  InitHarm();
+  InitiHarm();
+  InitSetting();
+  InitEventWaveformColors();
+  InitDataFormatLimits();
+}
+
+void TfrmMain::SetDockControlEvent() {
+  // The layout stays as designed: the user can only switch tabs.
+  for (QDockWidget* panel : FDockPanels) {
+    panel->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    panel->setFloating(false);
+  }
+}
+
+// Filled by the SD card browser, the harmonics lists and the settings pages.
+void TfrmMain::CreateSDEventList() {}
+void TfrmMain::InitEventStrs() {}
+void TfrmMain::InitTrendWaveform() {}
+void TfrmMain::InitiHarmWaveform() {}
+void TfrmMain::InitHarmWaveform() {}
+void TfrmMain::InitHarm() {}
+void TfrmMain::InitiHarm() {}
+void TfrmMain::InitSetting() {}
+void TfrmMain::InitEventWaveformColors() {}
+void TfrmMain::InitDataFormatLimits() {}
+void TfrmMain::FillDiskListAtShow() {}
+void TfrmMain::HideSDDetailTabs() {}
+void TfrmMain::FreeSDEventList() {}
+
+// --- Show -------------------------------------------------------------------
+
+void TfrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // A restore from the task bar is a spontaneous show; only the program's
+  // own show runs the show steps.
+  if (!event->spontaneous() && !FFormShown) {
+    FFormShown = true;
+    FormShow();
+  }
+}
+
+void TfrmMain::FormShow() {
+  dpStartPage->hide();
+  for (QDockWidget* panel : FDockPanels) {
+    if (!panel->toggleViewAction()->isChecked()) continue;
+    auto* button = new QAction(panel->windowTitle(), mmWindows);
+    button->setObjectName(QStringLiteral("mmWindow") + panel->objectName());
+    button->setCheckable(true);
+    connect(button, &QAction::triggered, this, [this, button] { mmWindowClick(button); });
+    mmWindows->addAction(button);
+  }
+  FillDiskListAtShow();
+  HideSDDetailTabs();
+  dpDataStream->hide();
+  dpDataStream2->hide();
+  dpError->hide();
+  dpMeasure200msHarmData->raise();
+  // The left column gets its designed width once the window has been laid
+  // out at its shown size.
+  QTimer::singleShot(0, this, [this] {
+    resizeDocks({dpMeasure200msData, dpMeasure200msHarmData}, {kLeftDockWidth, width() - kLeftDockWidth},
+                Qt::Horizontal);
+  });
+}
+
+void TfrmMain::mmWindowClick(QAction* button) {
+  const QString name = button->objectName().mid(8);
+  for (QDockWidget* panel : FDockPanels) {
+    if (panel->objectName() == name) panel->setVisible(button->isChecked());
+  }
+}
+
+// --- Close and destruction --------------------------------------------------
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+void TfrmMain::FormClose() {}
+
+void TfrmMain::FormDestroy() { FreeSDEventList(); }
+
+// --- Menu handlers ----------------------------------------------------------
+
+void TfrmMain::mmFileExitClick() { close(); }
+
+void TfrmMain::mmHelpManualClick() {
+  const QString manual = QCoreApplication::applicationDirPath() + QStringLiteral("/UserManual.pdf");
+  // A missing manual shows nothing; asking the desktop to open it anyway
+  // would have it report the missing file.
+  if (!QFile::exists(manual)) return;
+  QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+}
+
+void TfrmMain::Clear1Click() { ListBox1->clear(); }

@@ -1,0 +1,7 @@
+#include "sd_records/ufrmExportSet.h"
+
+TfrmTrendExportSet* frmTrendExportSet = nullptr;
+
+TfrmTrendExportSet::TfrmTrendExportSet(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmTrendExportSet"));
+}
