@@ -61,6 +61,7 @@ int WaitForAny(std::span<Event* const> events, int timeoutMs) {
   std::unique_lock lock(Lock());
   for (;;) {
     if (const int index = takeSignalled(); index != kWaitTimeout) return index;
+    if (timeoutMs == 0) return kWaitTimeout;
     if (timeoutMs < 0) {
       Changed().wait(lock);
     } else if (Changed().wait_until(lock, deadline) == std::cv_status::timeout) {
