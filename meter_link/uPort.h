@@ -110,7 +110,7 @@ class TCOMPort {
   std::unique_ptr<TReadThread> FReadThread;
   platform::UsbDeviceSource* FDevices;  // stands in for the notification window
   int NotifyDevHandle = 0;
-  QObject* FOWner;
+  [[maybe_unused]] QObject* FOWner;  // kept as given; nothing reads it
   TPortNotifyEvent FOnRemoval, FOnArrival, FOnBeforeClose, FOnAfterOpen, FOnAfterClose;
   std::atomic<bool> FPause{false};
 

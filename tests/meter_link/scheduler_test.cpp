@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -76,6 +77,10 @@ class SchedulerTest : public ::testing::Test {
     for (TDataPack* p : packs) names += static_cast<char>(p->Data[0]);
     return names;
   }
+  template <typename... Args>
+  NamedPack& Pack(Args... args) {
+    return packs_.emplace_back(args...);
+  }
   void Ticks(int count) {
     for (int i = 0; i < count; ++i) scheduler_.OnTimer();
   }
@@ -92,11 +97,14 @@ class SchedulerTest : public ::testing::Test {
   std::string sent_;
   std::vector<Clock::time_point> times_;
   bool holdSend_ = false;
+  // The scheduler's thread may still send after a test body has returned,
+  // so the packs live as long as the fixture and outlive the scheduler.
+  std::deque<NamedPack> packs_;
   TTransmitScheduler scheduler_;  // last: its thread calls into the fields above
 };
 
 TEST_F(SchedulerTest, CyclesThroughTheTransmitListOnePackPerRelease) {
-  NamedPack a('A'), b('B');
+  NamedPack &a = Pack('A'), &b = Pack('B');
   scheduler_.Add(&a.pack);
   scheduler_.Add(&b.pack);
   scheduler_.SetActived(true);
@@ -105,7 +113,7 @@ TEST_F(SchedulerTest, CyclesThroughTheTransmitListOnePackPerRelease) {
 }
 
 TEST_F(SchedulerTest, APeriodicPackLeavesAndThePackThatSlidIntoItsPlaceIsPassedOver) {
-  NamedPack a('A', 5), b('B'), c('C');
+  NamedPack &a = Pack('A', 5), &b = Pack('B'), &c = Pack('C');
   for (NamedPack* p : {&a, &b, &c}) scheduler_.Add(&p->pack);
   scheduler_.SetActived(true);
   EXPECT_EQ(Next(), "A");
@@ -118,7 +126,7 @@ TEST_F(SchedulerTest, APeriodicPackLeavesAndThePackThatSlidIntoItsPlaceIsPassedO
 }
 
 TEST_F(SchedulerTest, APackWithInterval200ReturnsToTheHeadAfter201Ticks) {
-  NamedPack setup('S', 200), data('D'), harm('H');
+  NamedPack &setup = Pack('S', 200), &data = Pack('D'), &harm = Pack('H');
   for (NamedPack* p : {&setup, &data, &harm}) scheduler_.Add(&p->pack);
   scheduler_.SetActived(true);
   EXPECT_EQ(NextSends(2), "SH");  // D slid into S's place and was passed over
@@ -132,7 +140,7 @@ TEST_F(SchedulerTest, APackWithInterval200ReturnsToTheHeadAfter201Ticks) {
 }
 
 TEST_F(SchedulerTest, PacksFallingDueInOneTickReturnLatestFirst) {
-  NamedPack a('A', 1), b('B', 1), c('C');
+  NamedPack &a = Pack('A', 1), &b = Pack('B', 1), &c = Pack('C');
   for (NamedPack* p : {&a, &b, &c}) scheduler_.Add(&p->pack);
   scheduler_.SetActived(true);
   EXPECT_EQ(NextSends(3), "ACB");  // B slid into A's place and waited a pass
@@ -143,14 +151,14 @@ TEST_F(SchedulerTest, PacksFallingDueInOneTickReturnLatestFirst) {
 }
 
 TEST_F(SchedulerTest, AOnceOnlyPackIsSentOnceAndTheIndexStays) {
-  NamedPack a('A'), b('B'), once('O', 0, true);
+  NamedPack &a = Pack('A'), &b = Pack('B'), &once = Pack('O', 0, true);
   for (NamedPack* p : {&a, &b, &once}) scheduler_.Add(&p->pack);
   scheduler_.SetActived(true);
   EXPECT_EQ(NextSends(3), "ABO");  // the last one, then position 0
   EXPECT_EQ(Names(scheduler_.TransList()), "AB");
   EXPECT_EQ(Next(), "A");
 
-  NamedPack middle('M', 0, true);
+  NamedPack &middle = Pack('M', 0, true);
   scheduler_.Remove(&a.pack);
   scheduler_.Add(&middle.pack);
   scheduler_.Add(&a.pack);  // B M A, index at M
@@ -160,20 +168,20 @@ TEST_F(SchedulerTest, AOnceOnlyPackIsSentOnceAndTheIndexStays) {
 }
 
 TEST_F(SchedulerTest, RemoveTakesAPackOutOfTheListItRestsIn) {
-  NamedPack a('A', 3), b('B'), c('C');
+  NamedPack &a = Pack('A', 3), &b = Pack('B'), &c = Pack('C');
   for (NamedPack* p : {&a, &b, &c}) scheduler_.Add(&p->pack);
   scheduler_.SetActived(true);
   EXPECT_EQ(Next(), "A");
   scheduler_.Remove(&a.pack);
   scheduler_.Remove(&b.pack);
-  NamedPack stranger('X');
+  NamedPack &stranger = Pack('X');
   scheduler_.Remove(&stranger.pack);
   EXPECT_TRUE(scheduler_.WaitList().empty());
   EXPECT_EQ(Names(scheduler_.TransList()), "C");
 }
 
 TEST_F(SchedulerTest, SeveralReleasesDuringOneSendReleaseOneMore) {
-  NamedPack a('A');
+  NamedPack &a = Pack('A');
   scheduler_.Add(&a.pack);
   scheduler_.SetActived(true);
   holdSend_ = true;
@@ -190,7 +198,7 @@ TEST_F(SchedulerTest, SeveralReleasesDuringOneSendReleaseOneMore) {
 }
 
 TEST_F(SchedulerTest, SwitchedOffItSendsNothingAndTheTimerKeepsTheRemainingCounts) {
-  NamedPack a('A', 1000), b('B');
+  NamedPack &a = Pack('A', 1000), &b = Pack('B');
   scheduler_.Add(&a.pack);
   scheduler_.Add(&b.pack);
   scheduler_.RunNext();  // stays pending while switched off
@@ -228,7 +236,7 @@ std::chrono::milliseconds ProcessCpuTime() {
 }
 
 TEST_F(SchedulerTest, WithEveryPackWaitingItSleepsAndSendsTheReturningPackWithoutRelease) {
-  NamedPack a('A', 2);
+  NamedPack &a = Pack('A', 2);
   scheduler_.Add(&a.pack);
   scheduler_.SetActived(true);
   EXPECT_EQ(Next(), "A");
@@ -245,14 +253,14 @@ TEST_F(SchedulerTest, WithEveryPackWaitingItSleepsAndSendsTheReturningPackWithou
 
   scheduler_.RunNext();  // A rests again; the thread finds the list empty
   std::this_thread::sleep_for(100ms);
-  NamedPack late('L');
+  NamedPack &late = Pack('L');
   scheduler_.Add(&late.pack);  // same for a pack added to an empty list
   EXPECT_TRUE(WaitForSends(3, 2000ms));
   EXPECT_EQ(Sent(), "AAL");
 }
 
 TEST_F(SchedulerTest, WithoutReleaseTheNextPackFollowsAfterTheTimeOut) {
-  NamedPack a('A');
+  NamedPack &a = Pack('A');
   scheduler_.Add(&a.pack);
   scheduler_.SetActived(true);
   EXPECT_EQ(Next(), "A");
@@ -262,7 +270,7 @@ TEST_F(SchedulerTest, WithoutReleaseTheNextPackFollowsAfterTheTimeOut) {
 }
 
 TEST_F(SchedulerTest, EachSendWaitsForThePause) {
-  NamedPack a('A');
+  NamedPack &a = Pack('A');
   scheduler_.Add(&a.pack);
   scheduler_.SetInterval(300);
   scheduler_.SetActived(true);
