@@ -4,8 +4,21 @@
 // implementation split by concern into ufrmMain_*.cpp.
 
 #include <QMainWindow>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 
+#include "meter_console/frame_assembler.h"
 #include "meter_console/measure200ms.h"
+#include "meter_console/usb_frame.h"
+#include "meter_console/value_formatter.h"
+#include "meter_link/uTransmitScheduler.h"
+#include "platform/event.h"
+#include "platform/main_thread.h"
 
 class QAction;
 class QDockWidget;
@@ -15,6 +28,38 @@ class QMenu;
 class QToolBar;
 class QTreeWidget;
 class QWidget;
+class TCOMPort;
+class TfrmMain;
+
+namespace platform {
+class MountWatch;
+}
+
+// The decode thread: sleeps until a checked answer waits, then has the main
+// thread decode it and waits until it has. The main thread releases it
+// before it joins it, so a hand-off that the main thread will never serve
+// cannot hold up shut-down.
+class TWindowThread {
+ public:
+  TWindowThread(TfrmMain* Owner, platform::Event* CloseEvent, platform::Event* UpdateEvent);
+  ~TWindowThread();  // waits until the thread has ended
+  TWindowThread(const TWindowThread&) = delete;
+  TWindowThread& operator=(const TWindowThread&) = delete;
+
+  // Main thread, at shut-down: lets a waiting hand-off return undone.
+  void ReleaseHandOff() { FCaller.Release(); }
+  // Waits up to `timeoutMs` for the thread to end; true when it has.
+  bool WaitFor(int timeoutMs) { return FEnded.Wait(timeoutMs); }
+
+ private:
+  void Execute();
+
+  TfrmMain* FOwner;
+  platform::Event* FHandles[2];  // close, update
+  platform::MainThreadCaller FCaller;
+  platform::Event FEnded{platform::Event::Mode::ManualReset};
+  std::thread FThread;
+};
 
 class TfrmMain : public QMainWindow {
   Q_OBJECT
@@ -29,6 +74,24 @@ class TfrmMain : public QMainWindow {
   void mmWindowClick(QAction* button);
   void Clear1Click();
   void mmMeterConnectClick(QObject* Sender);
+
+  // --- Talking to the meter (ufrmMain_dispatch.cpp) ---
+  // Builds one command frame and writes it to the port; nothing goes out
+  // while the port is closed. Main thread.
+  void SendCommand(TUSBCmd cmd, TUSBRW RW, const uint8_t* pData, uint16_t Len);
+  // Writes one field of the meter's setup record at its byte offset.
+  void SetParam(uint32_t Offset, const uint8_t* pData, int32_t DataLen);
+  // Decodes every answer handed over since the last call. Main thread.
+  void DecodeData();
+
+  // An answer's decoder: `Data` points at the parameters (the bytes after
+  // the command and read/write bytes), `Len` counts them.
+  using TAnswerDecoder = void (TfrmMain::*)(const uint8_t* Data, std::size_t Len);
+
+  // --- Decoders ---
+  void ProcessMeasure200msData(const uint8_t* Data, std::size_t Len);
+  void ProcessDataFormat(const uint8_t* Data, std::size_t Len);
+  void ProcessSetParam(const uint8_t* Data, std::size_t Len);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -60,7 +123,6 @@ class TfrmMain : public QMainWindow {
   void InitiHarm();
   void InitSetting();
   void InitEventWaveformColors();
-  void InitDataFormatLimits();
   void FillDiskListAtShow();
   void HideSDDetailTabs();
   void FreeSDEventList();
@@ -68,7 +130,80 @@ class TfrmMain : public QMainWindow {
   // --- Measurement list (ufrmMain_measure.cpp) ---
   void CreateMeasure200msList();
 
+  // --- Dispatch (ufrmMain_dispatch.cpp) ---
+  void InitLoopPackDatas();
+  void OnTransmitSchedulerRunNext(const uint8_t* Data, uint32_t Len);
+  void ReceiveData(const uint8_t* Data, uint32_t Len);
+  void FrameReceived(TReceivedFrame&& Frame);
+  void DecodeOne(const TReceivedFrame& Frame);
+  void DropQueuedFrames();
+  void InitDecoders();
+
+  // --- Connection (ufrmMain_connection.cpp) ---
+  void PortAfterOpen(TCOMPort* Sender);
+  void PortBeforeClose(TCOMPort* Sender);
+  void PortAfterClose(TCOMPort* Sender);
+  void PortArrival(TCOMPort* Sender);
+  void PortRemoval(TCOMPort* Sender);
+  // Waits up to 200 x 10 ms for the meter's acknowledgement, keeping the
+  // window responsive; true only when it came.
+  bool WaitForAcknowledge();
+  void RunDeferredAfterHandshake();
+  void RegisterDeviceChange();
+  void UnregisterDeviceChange();
+  // Another device (not the meter) came or went, or a volume was mounted
+  // or unmounted: the removable-drive list is refreshed.
+  void OtherDeviceChanged();
+  void RefreshDiskList();
+  void SetConnectEnabled(bool Enabled);
+
   bool FFormShown = false;
+
+ public:
+  // --- Meter link and dispatch state ---
+  std::unique_ptr<TCOMPort> FPort;
+  TFrameAssembler FReceiveBuff;
+  std::unique_ptr<TTransmitScheduler> FTransmitScheduler;
+  bool FArrivalAutoConnect = false;
+  std::unique_ptr<platform::Event> FCmdEvent;
+  std::unique_ptr<platform::Event> FUpdateWindowEvent;
+  std::unique_ptr<platform::Event> FCloseUpdateWindowEvent;
+  std::unique_ptr<TWindowThread> FWindowThread;
+  int NotifyDevHandle = 0;
+  // The first parameter byte of the last command sent with parameters;
+  // written on the main thread, read on the read thread.
+  std::atomic<uint8_t> FLastCMDData{0};
+  TValueFormatter FFormatter;
+  // The decoder of each answer, by its command byte; none for answers that
+  // are not decoded.
+  std::array<TAnswerDecoder, 256> FDecoders{};
+
+ private:
+  // The eight polled reads, made once and kept for the window's life.
+  static constexpr int kLoopPackCount = 8;
+  static constexpr uint16_t kLoopFrameLength = 17;
+  std::array<TDataPack, kLoopPackCount> FLoopPacks{};
+  std::array<std::array<uint8_t, kLoopFrameLength>, kLoopPackCount> FLoopFrames{};
+
+  // Frames handed from the read thread to decoding, oldest first.
+  std::mutex FDecodeLock;
+  std::deque<TReceivedFrame> FDecodeQueue;
+  // Each frame goes to the port whole: polls (scheduler thread) and
+  // commands (main thread) take this around Send. Never take the
+  // scheduler's lock while holding it.
+  std::mutex FSendLock;
+
+  // One handshake at a time: what comes during an acknowledgement wait runs
+  // when it ends.
+  bool FInHandshake = false;
+  bool FCloseDeferred = false;
+  bool FArrivalDeferred = false;
+  QObject* FConnectDeferred = nullptr;
+  bool FConnectDeferredPending = false;
+  bool FMeterPresent = false;
+  platform::MountWatch* FMountWatch = nullptr;
+  // Decoders that raised, so each is reported once, not every poll.
+  std::array<bool, 256> FDecodeErrorReported{};
 
  public:
   // Controls, named as the rest of the program and the tests know them.

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "meter_console/ufrmMain.h"
+#include "meter_link/uPort.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -41,6 +42,12 @@ QFont SansFont(int pixelSize) {
 constexpr int kFormFontPixels = 11;
 constexpr int kBarFontPixels = 12;
 constexpr int kLeftDockWidth = 271;
+
+constexpr uint32_t kMeterVendorId = 0x0483;
+constexpr uint32_t kMeterProductId = 0x5740;
+// Pause before each polled send; the meter answers at once, so this sets
+// the poll's pace.
+constexpr uint16_t kSchedulerPauseMs = 10;
 
 QWidget* EmptyPanel(QWidget* parent, const char* name) {
   auto* panel = new QWidget(parent);
@@ -237,9 +244,34 @@ void TfrmMain::CreateStatusBar() {
 // --- Creation ---------------------------------------------------------------
 
 void TfrmMain::FormCreate() {
-  // Port, receive state, scheduler, polled reads, events, decode thread and
-  // device registration come with the meter link (ufrmMain_connection.cpp,
-  // ufrmMain_dispatch.cpp).
+  FPort = std::make_unique<TCOMPort>(this, kMeterVendorId, kMeterProductId);
+  FPort->SetOnReceiveData([this](const uint8_t* Data, uint32_t Len) { ReceiveData(Data, Len); });
+  FPort->SetOnAfterOpen([this](TCOMPort* Sender) { PortAfterOpen(Sender); });
+  FPort->SetOnBeforeClose([this](TCOMPort* Sender) { PortBeforeClose(Sender); });
+  FPort->SetOnAfterClose([this](TCOMPort* Sender) { PortAfterClose(Sender); });
+  FPort->SetOnArrival([this](TCOMPort* Sender) { PortArrival(Sender); });
+  FPort->SetOnRemoval([this](TCOMPort* Sender) { PortRemoval(Sender); });
+
+  FMeterPresent = !FPort->DevicePath().isEmpty();
+  SetConnectEnabled(FMeterPresent);
+
+  FReceiveBuff.Clear();
+  FReceiveBuff.SetOnFrameReceived([this](TReceivedFrame&& Frame) { FrameReceived(std::move(Frame)); });
+
+  FTransmitScheduler = std::make_unique<TTransmitScheduler>();
+  FTransmitScheduler->SetInterval(kSchedulerPauseMs);
+  FTransmitScheduler->SetOnRunNext([this](const uint8_t* Data, uint32_t Len) { OnTransmitSchedulerRunNext(Data, Len); });
+
+  InitLoopPackDatas();
+  InitDecoders();
+
+  FCmdEvent = std::make_unique<platform::Event>(platform::Event::Mode::AutoReset);
+  FUpdateWindowEvent = std::make_unique<platform::Event>(platform::Event::Mode::AutoReset);
+  FCloseUpdateWindowEvent = std::make_unique<platform::Event>(platform::Event::Mode::AutoReset);
+
+  FWindowThread = std::make_unique<TWindowThread>(this, FCloseUpdateWindowEvent.get(), FUpdateWindowEvent.get());
+
+  RegisterDeviceChange();
   CreateSDEventList();
   SetDockControlEvent();
   InitEventStrs();
@@ -250,7 +282,8 @@ void TfrmMain::FormCreate() {
   InitiHarm();
   InitSetting();
   InitEventWaveformColors();
-  InitDataFormatLimits();
+  // The DC voltage and current data formats start with their display limits
+  // as the formatter is made (FFormatter).
 }
 
 void TfrmMain::SetDockControlEvent() {
@@ -271,7 +304,6 @@ void TfrmMain::InitHarm() {}
 void TfrmMain::InitiHarm() {}
 void TfrmMain::InitSetting() {}
 void TfrmMain::InitEventWaveformColors() {}
-void TfrmMain::InitDataFormatLimits() {}
 void TfrmMain::FillDiskListAtShow() {}
 void TfrmMain::HideSDDetailTabs() {}
 void TfrmMain::FreeSDEventList() {}
@@ -322,13 +354,43 @@ void TfrmMain::mmWindowClick(QAction* button) {
 // --- Close and destruction --------------------------------------------------
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  // A close during an acknowledgement wait runs once the wait has ended.
+  if (FInHandshake) {
+    FCloseDeferred = true;
+    event->ignore();
+    return;
+  }
   FormClose();
   event->accept();
 }
 
-void TfrmMain::FormClose() {}
+void TfrmMain::FormClose() { mmMeterConnectClick(nullptr); }
 
-void TfrmMain::FormDestroy() { FreeSDEventList(); }
+void TfrmMain::FormDestroy() {
+  UnregisterDeviceChange();
+  // The read thread ends first: its callbacks touch the scheduler, the
+  // events and the decode queue freed below.
+  FPort->Close();
+  FPort->SetOnReceiveData(nullptr);
+  FPort->SetOnAfterOpen(nullptr);
+  FPort->SetOnBeforeClose(nullptr);
+  FPort->SetOnAfterClose(nullptr);
+  FPort->SetOnArrival(nullptr);
+  FPort->SetOnRemoval(nullptr);
+
+  FCloseUpdateWindowEvent->Set();
+  // The main thread serves no hand-off from here on.
+  FWindowThread->ReleaseHandOff();
+  FWindowThread->WaitFor(1000);
+  FWindowThread.reset();
+
+  FTransmitScheduler.reset();
+  FPort.reset();
+  FreeSDEventList();
+  FCloseUpdateWindowEvent.reset();
+  FUpdateWindowEvent.reset();
+  FCmdEvent.reset();
+}
 
 // --- Menu handlers ----------------------------------------------------------
 

@@ -29,3 +29,13 @@ void TfrmMain::CreateMeasure200msList() {
   }
   dpMeasure200msData->setWidget(lvMeasure200msData);
 }
+
+void TfrmMain::ProcessMeasure200msData(const uint8_t* Data, std::size_t Len) {
+  if (!ReadMeasure200msData(Data, Len, FMeasure200msData)) return;
+  const auto texts = Measure200msTexts(FMeasure200msData, FFormatter);
+  for (int row = 0; row < MEASURE200MS_ROW_COUNT; ++row) {
+    QTreeWidgetItem* item = lvMeasure200msData->topLevelItem(row);
+    item->setText(1, texts[row].Value);
+    item->setText(2, texts[row].Unit);
+  }
+}

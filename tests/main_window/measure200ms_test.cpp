@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "meter_console/measure200ms.h"
+#include "meter_console/value_formatter.h"
 
 namespace {
 
@@ -53,6 +54,73 @@ TEST(Measure200msRecord, EnergyTextJoinsHalvesAsSigned64Bit) {
                         Case{0, 0xFFFFFFFF, "4294967295"}, Case{0x80000000, 0, "-9223372036854775808"}}) {
     EXPECT_EQ(EnergyText(c.high, c.low), QString::fromLatin1(c.text)) << c.high << ":" << c.low;
   }
+}
+
+}  // namespace
+
+namespace {
+
+float FromBits(uint32_t bits) {
+  float value;
+  std::memcpy(&value, &bits, 4);
+  return value;
+}
+
+TEST(Measure200msTexts, RowsFollowTheirFormatsRatiosAndUnits) {
+  TValueFormatter formatter;
+  formatter.FFloatSetup[tfUrms].AutoScaleEn = 1;
+  formatter.FFloatSetup[tfKF].AutoScaleEn = 1;
+  formatter.FVRatio = 100;
+  TmMeasure200msData_Typedef record{};
+  record.Urms = 23000.0f;
+  record.PF = 0.95f;
+  record.Freq = FromBits(0x4997E5E0);  // the meter's no-value mark
+  record.P = 1234.5f;
+  record.Uthd_R = 3.5f;
+  record.WP_plusH = 1;
+  record.WP_plus = 5;
+  record.WP_minusH = 0xFFFFFFFF;
+  record.WP_minus = 0xFFFFFFFF;
+
+  const auto texts = Measure200msTexts(record, formatter);
+  struct Row {
+    int index;
+    const char* value;
+    const char* unit;
+  };
+  for (const Row& r : {
+           Row{0, "23.000", "KV"},  // decimals 2 lowered by 2 for the ratio, plus 3 for the prefix
+           Row{4, "-", "Hz"},
+           Row{13, "3.50", "%"},
+           Row{17, "0.00", ""},      // a zero with prefix scaling keeps its decimals
+           Row{19, "950", ""},       // PF with prefix scaling: no prefix shown
+           Row{22, "0.00", ""},
+           Row{23, "4294967301", "Wh"},
+           Row{24, "-1", "Wh"},
+           Row{25, "0", "VARh"},
+       }) {
+    EXPECT_EQ(texts[r.index].Value, QString::fromLatin1(r.value)) << "row " << r.index;
+    EXPECT_EQ(texts[r.index].Unit, QString::fromLatin1(r.unit)) << "row " << r.index;
+  }
+  // P passes the power ratio 100 x 0 = 0, which counts as 1.
+  EXPECT_EQ(texts[2].Value, QStringLiteral("1234.5"));
+  EXPECT_EQ(texts[2].Unit, QStringLiteral("W"));
+
+  formatter.FFloatSetup[tfKF].AutoScaleEn = 0;
+  EXPECT_EQ(Measure200msTexts(record, formatter)[19].Value, QStringLiteral("0.950"));
+}
+
+TEST(Measure200msTexts, BeforeTheFirstSetupAnswerTheRatiosCountAsOne) {
+  TValueFormatter formatter;
+  TmMeasure200msData_Typedef record{};
+  record.P = 1234.5f;
+  record.S = 1234.5f;
+  record.Q = -1234.5f;
+  const auto texts = Measure200msTexts(record, formatter);
+  EXPECT_EQ(texts[2].Value, QStringLiteral("1234.5"));
+  EXPECT_EQ(texts[3].Value, QStringLiteral("1234.5"));
+  EXPECT_EQ(texts[18].Value, QStringLiteral("-1234.5"));
+  EXPECT_EQ(texts[18].Unit, QStringLiteral("VAR"));
 }
 
 }  // namespace

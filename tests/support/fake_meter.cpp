@@ -1,0 +1,210 @@
+#include "tests/support/fake_meter.h"
+
+#include <algorithm>
+
+namespace testsupport {
+
+std::size_t FakeMeter::RecordSize(std::uint8_t command) {
+  switch (command) {
+    case kSetupData: return 588;
+    case kDataFormat: return 560;
+    case kDateTime: return 8;
+    case kMeasure: return 160;
+    case kHarmonics: return 1248;
+    case kInterharmonics: return 416;
+    case kStatus: return 8;
+    case kFlicker: return 16;
+    default: return 0;
+  }
+}
+
+FakeMeter::FakeMeter() {
+  for (std::uint8_t command :
+       {kSetupData, kDataFormat, kDateTime, kMeasure, kHarmonics, kInterharmonics, kStatus, kFlicker})
+    records_[command] = Bytes(RecordSize(command), 0);
+  writer_ = std::thread([this] { Writer(); });
+  line_.SetFrameHook([this](const PcFrame& frame) { OnFrame(frame); });
+}
+
+FakeMeter::~FakeMeter() {
+  line_.SetFrameHook(nullptr);
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  writer_.join();
+}
+
+void FakeMeter::SetRecord(std::uint8_t command, Bytes record) {
+  std::lock_guard lock(mutex_);
+  records_[command] = std::move(record);
+}
+
+void FakeMeter::SetSilent(bool silent) {
+  std::lock_guard lock(mutex_);
+  silent_ = silent;
+}
+
+void FakeMeter::SetAcknowledge(bool acknowledge) {
+  std::lock_guard lock(mutex_);
+  acknowledge_ = acknowledge;
+}
+
+void FakeMeter::SetAckDelay(std::chrono::milliseconds delay) {
+  std::lock_guard lock(mutex_);
+  ackDelay_ = delay;
+}
+
+void FakeMeter::SetAnswerDelay(std::chrono::milliseconds delay) {
+  std::lock_guard lock(mutex_);
+  answerDelay_ = delay;
+}
+
+void FakeMeter::SetChunks(std::size_t bytes, std::chrono::milliseconds delay) {
+  std::lock_guard lock(mutex_);
+  chunkBytes_ = bytes;
+  chunkDelay_ = delay;
+}
+
+void FakeMeter::PrependToNextAnswer(std::uint8_t command, Bytes extraPayload) {
+  std::lock_guard lock(mutex_);
+  prepend_[command] = std::move(extraPayload);
+}
+
+void FakeMeter::CorruptChecksums(std::uint8_t command, int count) {
+  std::lock_guard lock(mutex_);
+  corrupt_[command] = count;
+}
+
+void FakeMeter::SetAnswerLength(std::uint8_t command, std::optional<std::size_t> parameterBytes) {
+  std::lock_guard lock(mutex_);
+  if (parameterBytes)
+    answerLength_[command] = *parameterBytes;
+  else
+    answerLength_.erase(command);
+}
+
+std::vector<std::uint8_t> FakeMeter::Commands() const {
+  std::vector<std::uint8_t> commands;
+  for (const PcFrame& frame : line_.Frames())
+    commands.push_back(frame.payload.empty() ? 0xFF : frame.payload[0]);
+  return commands;
+}
+
+std::size_t FakeMeter::CountOf(std::uint8_t command) const {
+  const auto commands = Commands();
+  return static_cast<std::size_t>(std::count(commands.begin(), commands.end(), command));
+}
+
+bool FakeMeter::WaitForCommand(std::uint8_t command, std::size_t count,
+                               std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (CountOf(command) >= count) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    // The line signals each frame; wait for the next one.
+    line_.WaitForFrames(line_.FrameCount() + 1,
+                        std::min(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now),
+                                 std::chrono::milliseconds(50)));
+  }
+}
+
+std::vector<FakeMeter::ParamWrite> FakeMeter::ParamWrites() const {
+  std::lock_guard lock(mutex_);
+  return paramWrites_;
+}
+
+void FakeMeter::OnFrame(const PcFrame& frame) {
+  if (frame.payload.empty()) return;
+  const std::uint8_t command = frame.payload[0];
+  std::chrono::milliseconds delay{0};
+  Bytes parameters;
+  {
+    std::lock_guard lock(mutex_);
+    if (silent_) return;
+    switch (command) {
+      case kSetup:
+        if (!acknowledge_) return;
+        delay = ackDelay_;
+        break;
+      case kSetParam:
+        if (frame.payload.size() >= 6) {
+          ParamWrite write{};
+          for (int i = 0; i < 4; ++i) write.offset |= std::uint32_t{frame.payload[2 + i]} << (8 * i);
+          write.value.assign(frame.payload.begin() + 6, frame.payload.end());
+          paramWrites_.push_back(std::move(write));
+        }
+        break;
+      case kSetTime:
+        break;
+      default: {
+        const auto record = records_.find(command);
+        if (record == records_.end()) return;
+        parameters = record->second;
+        const auto length = answerLength_.find(command);
+        if (length != answerLength_.end()) parameters.resize(length->second, 0);
+        delay = answerDelay_;
+        break;
+      }
+    }
+  }
+  Answer(command, std::move(parameters), delay);
+}
+
+void FakeMeter::Answer(std::uint8_t command, Bytes parameters, std::chrono::milliseconds delay) {
+  Bytes payload{command, 1};
+  payload.insert(payload.end(), parameters.begin(), parameters.end());
+  Bytes bytes = FakeMeterLine::MeterFrame(payload);
+
+  std::lock_guard lock(mutex_);
+  auto corrupt = corrupt_.find(command);
+  if (corrupt != corrupt_.end() && corrupt->second > 0) {
+    --corrupt->second;
+    bytes.back() ^= 0x5A;
+  }
+  auto extra = prepend_.find(command);
+  if (extra != prepend_.end()) {
+    Bytes joined = FakeMeterLine::MeterFrame(extra->second);
+    joined.insert(joined.end(), bytes.begin(), bytes.end());
+    bytes = std::move(joined);
+    prepend_.erase(extra);
+  }
+
+  // Pieces go out in the order they were made: a later answer never
+  // overtakes the rest of an earlier one.
+  auto due = std::chrono::steady_clock::now() + delay;
+  if (!pending_.empty()) due = std::max(due, pending_.back().due);
+  const std::size_t chunk = chunkBytes_ == 0 ? bytes.size() : chunkBytes_;
+  for (std::size_t at = 0; at < bytes.size(); at += chunk) {
+    const auto end = std::min(bytes.size(), at + chunk);
+    pending_.push_back({due, Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                   bytes.begin() + static_cast<std::ptrdiff_t>(end))});
+    due += chunkDelay_;
+  }
+  wake_.notify_all();
+}
+
+void FakeMeter::Writer() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (stopping_) return;
+    if (pending_.empty()) {
+      wake_.wait(lock);
+      continue;
+    }
+    const auto due = pending_.front().due;
+    if (std::chrono::steady_clock::now() < due) {
+      wake_.wait_until(lock, due);
+      continue;
+    }
+    Pending piece = std::move(pending_.front());
+    pending_.pop_front();
+    lock.unlock();
+    line_.SendRaw(piece.bytes, std::chrono::seconds(2));
+    lock.lock();
+  }
+}
+
+}  // namespace testsupport
