@@ -161,5 +161,6 @@ void TValueFormatter::GetADot(const TMeasureRatioFields& Measure) {
   if (!(ratio >= 1.0f) || !std::isfinite(ratio)) ratio = 1.0f;
   const int64_t rt1 = TruncLog10(ratio, 0.0);
   const int64_t rt2 = TruncLog10(m, 0.0);
-  FARatio = static_cast<float>(Pow10(rt2) * Pow10(rt1));
+  // 10^38 is the largest power of ten a single holds.
+  FARatio = static_cast<float>(Pow10(std::min<int64_t>(rt2 + rt1, 38)));
 }

@@ -233,7 +233,8 @@ TEST_F(ValueFormatter, RatiosComeFromTheSetupFields) {
   };
   const Case cases[] = {{6, 1, 100},   {2, 0.5f, 1},        {0, 20, 1000},  {6, 5, 100},
                         {1, 1, 10},    {7, 1000, 1000},     {8, 10, 10},    {0xFFFFFFFF, 1, 1},
-                        {1, kNaN, 10}, {1, kInf, 10},       {1, -3, 10},    {5, 0, 1}};
+                        {1, kNaN, 10}, {1, kInf, 10},       {1, -3, 10},    {5, 0, 1},
+                        {6, 3e38f, 1e38f}};
   for (const Case& c : cases) {
     fmt.GetADot({0, c.ct, c.clamp});
     EXPECT_EQ(fmt.FARatio, c.aRatio) << c.clamp << " " << c.ct;
