@@ -1,0 +1,26 @@
+#pragma once
+// The line of a series with many more points than pixel columns. Drawn
+// segment by segment, a column holding many points gets one short vertical
+// stroke per neighbour pair; with one-pixel aliased lines the same pixels
+// come from the column's first, lowest, highest and last point alone (the
+// strokes between them cover every row from the lowest to the highest, the
+// segment into the next column starts at the last point). So the line is
+// thinned to at most four points per column before it reaches the canvas.
+
+#include <QPoint>
+#include <vector>
+
+#include "charts/waveform_types.h"
+
+namespace charts {
+
+// Polylines that give the pixels of the whole line: one per run of points
+// between gaps (kNoPointY), each point kept in its original order.
+struct Polylines {
+  std::vector<QPoint> points;
+  std::vector<int> counts;  // points of each polyline, in order
+};
+
+void ThinLine(const TPointArray& points, Polylines& out);
+
+}  // namespace charts

@@ -1,0 +1,13 @@
+#pragma once
+// Value arrays the owners hand to the chart controls. Copies share their data
+// until one side writes, so a series' stored and visible arrays cost one
+// buffer until a zoom narrows the visible one.
+
+#include <QList>
+#include <QPoint>
+#include <cstdint>
+
+using TArrOfDouble = QList<double>;
+using TArrOfInteger = QList<std::int32_t>;
+// One pixel point per visible value; see charts::kNoPointY for a gap.
+using TPointArray = QList<QPoint>;
