@@ -4,13 +4,13 @@
 #include <limits>
 
 #include "charts/label_pattern.h"
+#include "platform/text_format.h"
 
 namespace {
 
 class LabelPatternTest : public ::testing::Test {
  protected:
-  void SetUp() override { QLocale::setDefault(QLocale::c()); }
-  void TearDown() override { QLocale::setDefault(QLocale::system()); }
+  platform::ScopedUserFormats formats_{QLocale::c()};
 };
 
 TEST_F(LabelPatternTest, WritesLiteralTextAroundOneFloatingConversion) {
@@ -64,7 +64,7 @@ TEST_F(LabelPatternTest, RejectsEverythingButOneFloatingConversion) {
 }
 
 TEST_F(LabelPatternTest, UsesTheLocaleDecimalSeparator) {
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  platform::ScopedUserFormats german(QLocale(QLocale::German, QLocale::Germany));
   EXPECT_EQ(charts::FormatLabel(QStringLiteral("%.2f V"), 1.5), QStringLiteral("1,50 V"));
   EXPECT_EQ(charts::FormatLabel(QStringLiteral("%n"), 1234.5), QStringLiteral("1.234,50"));
 }
