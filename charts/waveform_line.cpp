@@ -42,7 +42,11 @@ void ThinLine(const TPointArray& points, Polylines& out) {
     while (i < n && p[i].y() != kNoPointY) {
       qsizetype last = i;
       while (last + 1 < n && p[last + 1].x() == p[i].x() && p[last + 1].y() != kNoPointY) ++last;
-      AppendColumn(p, i, last, out.points);
+      if (last + 1 < n && p[last + 1].y() != kNoPointY) {
+        AppendColumn(p, i, last, out.points);
+      } else {
+        out.points.insert(out.points.end(), p + i, p + last + 1);
+      }
       i = last + 1;
     }
     out.counts.push_back(static_cast<int>(out.points.size() - runStart));

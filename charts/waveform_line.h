@@ -6,6 +6,8 @@
 // strokes between them cover every row from the lowest to the highest, the
 // segment into the next column starts at the last point). So the line is
 // thinned to at most four points per column before it reaches the canvas.
+// The last column of a line is kept whole: with no segment leaving it, its
+// last point shows only where a stroke inside the column starts there.
 
 #include <QPoint>
 #include <vector>

@@ -19,10 +19,16 @@ TEST(WaveformLine, KeepsFirstLowestHighestAndLastOfEachColumnAndBreaksAtGaps) {
   EXPECT_EQ(lines.counts, (std::vector<int>{5, 4}));
 }
 
-TEST(WaveformLine, ALineThatEndsOnAColumnExtremeKeepsThatPointOnce) {
+TEST(WaveformLine, TheLastColumnOfALineIsKeptWhole) {
+  // In the middle the last point (5) is where the next segment starts; at
+  // the end only the stroke 5 -> 4 draws its row, so nothing may be dropped.
+  const TPointArray middle = {{4, 3}, {4, 5}, {4, 4}, {4, 5}, {5, 0}};
   charts::Polylines lines;
-  charts::ThinLine({{4, 1}, {4, 3}, {4, 8}}, lines);  // the last point is the highest
-  EXPECT_EQ(lines.points, (std::vector<QPoint>{{4, 1}, {4, 8}}));
+  charts::ThinLine(middle, lines);
+  EXPECT_EQ(lines.points, (std::vector<QPoint>{{4, 3}, {4, 5}, {4, 5}, {5, 0}}));
+  const TPointArray end = {{4, 3}, {4, 5}, {4, 4}, {4, 5}, {5, charts::kNoPointY}};
+  charts::ThinLine(end, lines);
+  EXPECT_EQ(lines.points, (std::vector<QPoint>{{4, 3}, {4, 5}, {4, 4}, {4, 5}}));
   charts::ThinLine({{4, charts::kNoPointY}}, lines);
   EXPECT_TRUE(lines.counts.empty());
 }
