@@ -20,6 +20,7 @@ void TWaveformSeries::AddXYValues(const TArrOfDouble& XValues, const TArrOfDoubl
   Clear();
   FYValues = YValues;
   FBackYValues = YValues;
+  FRangeKnown = false;
   FXValues = XValues;
   FBackXValues = XValues;
   FYValueIndexs.resize(YValues.size());
@@ -38,8 +39,9 @@ void TWaveformSeries::Clear() {
   FBackYValues.clear();
   FXValues.clear();
   FBackXValues.clear();
-  FPoints.clear();
+  FPoints = TPointArray();
   FYValueIndexs.clear();
+  FRangeKnown = false;
   FXStep = 0;
   FYStep = 0;
 }
@@ -52,11 +54,17 @@ void TWaveformSeries::SetAxisXFormat(const QString& Value) {
 
 void TWaveformSeries::GetStep() {
   if (FSeriesParent == nullptr || !FSeriesParent->AxisYAuto()) return;
-  charts::SeriesValueRange(FYValues, FAxisYMin, FAxisYMax);
+  // The range of unchanged visible values is the one found last time.
+  if (!FRangeKnown) {
+    charts::SeriesValueRange(FYValues, FVisibleMin, FVisibleMax);
+    FRangeKnown = true;
+  }
+  FAxisYMin = FVisibleMin;
+  FAxisYMax = FVisibleMax;
 }
 
 void TWaveformSeries::GetPoints() {
-  charts::ScalePoints(FYValues, FSeriesParent->FXStep, FYStep, FPoints);
+  FPoints = charts::ScaledPoints(FYValues, FSeriesParent->FXStep, FYStep);
 }
 
 int TWaveformSeries::GetPointsIndexFromX(int X) const {
@@ -69,10 +77,12 @@ void TWaveformSeries::ZoomTo(int StartIdx, int EndIdx) {
   // A series shorter than the main series keeps what it has of the span.
   FYValues = FYValues.mid(StartIdx, EndIdx - StartIdx + 1);
   FYValueIndexs = FYValueIndexs.mid(StartIdx, EndIdx - StartIdx + 1);
+  FRangeKnown = false;
 }
 
 void TWaveformSeries::Unzoom() {
   FYValues = FBackYValues;
+  FRangeKnown = false;
   FYValueIndexs.resize(FYValues.size());
   for (qsizetype i = 0; i < FYValueIndexs.size(); ++i) FYValueIndexs[i] = static_cast<int>(i);
 }

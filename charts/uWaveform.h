@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 
+#include "charts/waveform_scale.h"
 #include "charts/waveform_types.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"
@@ -83,6 +84,10 @@ class TWaveformSeries : public QObject {
   double FAxisYMax = 0;
   QString FAxisXFormat;
   TColor FColor = clWindow;
+  // The range of the visible values, kept until they change.
+  bool FRangeKnown = false;
+  double FVisibleMin = 0;
+  double FVisibleMax = 0;
 };
 
 class TWaveform : public platform::CustomControl {

@@ -9,41 +9,43 @@ namespace {
 // Point x grows with the index (i * step rounded, step >= 0 whenever the
 // plot has room), so the walks from index 0 the chart describes are binary
 // searches here: a cursor move over millions of points stays instant.
-const QPoint* FirstAtOrRightOf(const QPoint* begin, const QPoint* end, int x) {
-  return std::lower_bound(begin, end, x, [](const QPoint& p, int value) { return p.x() < value; });
+// The first index from `from` on whose x is at least `x`, or size().
+qsizetype FirstAtOrRightOf(const TPointArray& points, qsizetype from, int x) {
+  qsizetype lo = from, hi = points.size();
+  while (lo < hi) {
+    const qsizetype mid = lo + (hi - lo) / 2;
+    if (points.X(mid) < x) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
 }
 
 }  // namespace
 
 int NearestPointIndex(const TPointArray& points, int x, int plotLeft, int plotRight) {
   if (x < plotLeft) return 0;
-  const int count = static_cast<int>(points.size());
-  if (x > plotRight) return count - 1;
+  const qsizetype count = points.size();
+  if (x > plotRight) return static_cast<int>(count - 1);
   const int rel = x - plotLeft;
-  const QPoint* begin = points.constData();
-  const QPoint* hit = FirstAtOrRightOf(begin, begin + count, rel);
-  if (hit == begin + count) return -1;
-  const int i = static_cast<int>(hit - begin);
-  if (hit->x() == rel || i == 0) return i;
-  return std::abs(hit->x() - rel) < std::abs(hit[-1].x() - rel) ? i : i - 1;
+  const qsizetype i = FirstAtOrRightOf(points, 0, rel);
+  if (i == count) return -1;
+  if (points.X(i) == rel || i == 0) return static_cast<int>(i);
+  return std::abs(points.X(i) - rel) < std::abs(points.X(i - 1) - rel) ? static_cast<int>(i)
+                                                                         : static_cast<int>(i - 1);
 }
 
 std::optional<std::pair<int, int>> ZoomSpan(const TPointArray& points, int plotLeft, int startX,
                                             int endX) {
-  const int count = static_cast<int>(points.size());
-  const QPoint* begin = points.constData();
-  const QPoint* start = FirstAtOrRightOf(begin, begin + count, startX - plotLeft);
-  if (start == begin + count) return std::nullopt;
-  const int startIdx = static_cast<int>(start - begin);
-  const QPoint* end = FirstAtOrRightOf(start + 1, begin + count, endX - plotLeft);
-  int endIdx;
-  if (end == begin + count) {
-    endIdx = count - 1;
-  } else {
-    endIdx = static_cast<int>(end - begin);
-    if (end->x() != endX - plotLeft) --endIdx;
-  }
-  return std::make_pair(startIdx, endIdx);
+  const qsizetype count = points.size();
+  const qsizetype start = FirstAtOrRightOf(points, 0, startX - plotLeft);
+  if (start == count) return std::nullopt;
+  const qsizetype end = FirstAtOrRightOf(points, start + 1, endX - plotLeft);
+  qsizetype endIdx = count - 1;
+  if (end != count) endIdx = points.X(end) == endX - plotLeft ? end : end - 1;
+  return std::make_pair(static_cast<int>(start), static_cast<int>(endIdx));
 }
 
 int CursorKeyIndex(CursorKey key, int current, int count) {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "charts/waveform_types.h"
+#include "charts/waveform_scale.h"
 
 namespace charts {
 

@@ -20,7 +20,7 @@ constexpr int kUnzoomDistance = 20;
 int TWaveform::IndicatorColumn() const {
   const TPointArray& points = FMainSeries->FPoints;
   if (FIndicatorIndex < 0 || FIndicatorIndex >= points.size()) return -1;
-  return Margins().Left + points[FIndicatorIndex].x();
+  return Margins().Left + points.X(FIndicatorIndex);
 }
 
 void TWaveform::DrawIndicator(int X, int /*Y*/, bool Erase) {

@@ -12,7 +12,7 @@
 #include <QPoint>
 #include <vector>
 
-#include "charts/waveform_types.h"
+#include "charts/waveform_scale.h"
 
 namespace charts {
 
@@ -23,6 +23,11 @@ struct Polylines {
   std::vector<int> counts;  // points of each polyline, in order
 };
 
+// A series' points. Columns are found from the X step and searched on the
+// values themselves (scaling keeps their order), so most points are never
+// converted to pixels.
 void ThinLine(const TPointArray& points, Polylines& out);
+// Any points, one by one.
+void ThinLine(const std::vector<QPoint>& points, Polylines& out);
 
 }  // namespace charts

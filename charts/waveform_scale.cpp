@@ -34,17 +34,11 @@ void WidenEqualBounds(double& min, double& max) {
   max = m;
 }
 
-void ScalePoints(const TArrOfDouble& values, double xStep, double yStep, TPointArray& points) {
-  const qsizetype n = values.size();
-  points.resize(n);
-  QPoint* out = points.data();
-  const double* in = values.constData();
-  for (qsizetype i = 0; i < n; ++i) {
-    const double y = in[i] * yStep + 0.5;
-    out[i].setX(PixelRound(static_cast<double>(i) * xStep));
-    // NaN also when an infinite step meets a zero value: no meaningful pixel.
-    out[i].setY(std::isfinite(in[i]) && !std::isnan(y) ? PixelRound(in[i] * yStep) : kNoPointY);
-  }
+int ScaledPoints::PixelY(double v) const {
+  if (!std::isfinite(v)) return kNoPointY;
+  const double y = v * yStep_;
+  // NaN when an infinite step meets a zero value: no meaningful pixel.
+  return std::isnan(y) ? kNoPointY : PixelRound(y);
 }
 
 }  // namespace charts

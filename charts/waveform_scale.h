@@ -2,7 +2,9 @@
 // Scaling of the line chart: value ranges, pixel rounding and points. Plain
 // functions, so the rules can be checked without a window.
 
+#include <QPoint>
 #include <limits>
+#include <utility>
 
 #include "charts/waveform_types.h"
 
@@ -31,8 +33,36 @@ void SeriesValueRange(const TArrOfDouble& values, double& min, double& max);
 // larger magnitude m gives -m .. m.
 void WidenEqualBounds(double& min, double& max);
 
-// One point per value: X = Trunc(i * xStep + 0.5), Y = Trunc(v * yStep + 0.5),
-// Y = kNoPointY for a value that is not finite.
-void ScalePoints(const TArrOfDouble& values, double xStep, double yStep, TPointArray& points);
+// One pixel point per value: X = Trunc(i * xStep + 0.5), Y = Trunc(v * yStep
+// + 0.5), Y = kNoPointY for a value that is not finite (or meets an infinite
+// step as 0). The points are worked out when asked for, from the values the
+// object shares with the series: a series of millions of values needs no
+// second array of points, and a line thinned per pixel column never
+// computes most of them.
+class ScaledPoints {
+ public:
+  ScaledPoints() = default;
+  ScaledPoints(TArrOfDouble values, double xStep, double yStep)
+      : values_(std::move(values)), xStep_(xStep), yStep_(yStep) {}
+
+  qsizetype size() const { return values_.size(); }
+  bool isEmpty() const { return values_.isEmpty(); }
+  int X(qsizetype i) const { return PixelRound(static_cast<double>(i) * xStep_); }
+  int Y(qsizetype i) const { return PixelY(values_[i]); }
+  QPoint operator[](qsizetype i) const { return QPoint(X(i), Y(i)); }
+  int PixelY(double v) const;
+
+  const TArrOfDouble& Values() const { return values_; }
+  double XStep() const { return xStep_; }
+  double YStep() const { return yStep_; }
+
+ private:
+  TArrOfDouble values_;
+  double xStep_ = 0;
+  double yStep_ = 0;
+};
 
 }  // namespace charts
+
+// The pixel points of a series: one per visible value.
+using TPointArray = charts::ScaledPoints;

@@ -4,10 +4,7 @@
 // buffer until a zoom narrows the visible one.
 
 #include <QList>
-#include <QPoint>
 #include <cstdint>
 
 using TArrOfDouble = QList<double>;
 using TArrOfInteger = QList<std::int32_t>;
-// One pixel point per visible value; see charts::kNoPointY for a gap.
-using TPointArray = QList<QPoint>;

@@ -7,9 +7,7 @@ namespace {
 
 // Points as the scaling makes them: n values over a plot `width` wide.
 TPointArray PointsAcross(int n, int width) {
-  TPointArray points;
-  charts::ScalePoints(TArrOfDouble(n, 0.0), static_cast<double>(width) / n, 1, points);
-  return points;
+  return charts::ScaledPoints(TArrOfDouble(n, 0.0), static_cast<double>(width) / n, 1);
 }
 
 TEST(WaveformCursor, NearestPointFollowsTheMouseColumn) {

@@ -61,8 +61,7 @@ TEST(WaveformScale, PointsSpreadNStepsAcrossThePlotAndBreakAtNonFiniteValues) {
   values[4] = kNaN;
   values[5] = kInf;
   values[6] = 1e300;
-  TPointArray points;
-  charts::ScalePoints(values, 500.0 / 10, 10, points);
+  const charts::ScaledPoints points(values, 500.0 / 10, 10);
   ASSERT_EQ(points.size(), 10);
   EXPECT_EQ(points[0], QPoint(0, 10));
   EXPECT_EQ(points[9].x(), 450);
@@ -71,9 +70,9 @@ TEST(WaveformScale, PointsSpreadNStepsAcrossThePlotAndBreakAtNonFiniteValues) {
   EXPECT_EQ(points[5].y(), charts::kNoPointY);
   EXPECT_EQ(points[6].y(), charts::kPixelLimit);
   // An infinite step on a zero value has no pixel either.
-  charts::ScalePoints({0.0, 1.0}, 1, kInf, points);
-  EXPECT_EQ(points[0].y(), charts::kNoPointY);
-  EXPECT_EQ(points[1].y(), charts::kPixelLimit);
+  const charts::ScaledPoints infinite({0.0, 1.0}, 1, kInf);
+  EXPECT_EQ(infinite[0].y(), charts::kNoPointY);
+  EXPECT_EQ(infinite[1].y(), charts::kPixelLimit);
 }
 
 TEST(WaveformLabels, StepSearchesFollowTheTablesThenMultiplesOf50) {
