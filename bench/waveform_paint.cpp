@@ -1,5 +1,6 @@
 // One full paint of the line chart with a long main series and two more
-// series on a 1600 x 600 chart, against drawing every segment of the same
+// series on a 1600 x 600 chart (a repaint, and the first paint after new
+// data), against drawing every segment of the same
 // series with the canvas (what the chart would do without thinning its
 // lines per pixel column). Both scale the values the same way.
 //
@@ -71,6 +72,30 @@ void BM_WaveformPaint(benchmark::State& state) {
   state.counters["points"] = static_cast<double>(state.range(0));
 }
 
+// The first paint after new data: the ranges are found again.
+void BM_WaveformPaintNewData(benchmark::State& state) {
+  const ThreeSeries& data = Data(state.range(0));
+  TWaveform chart;
+  chart.resize(kWidth, kHeight);
+  chart.SetAxisXLabels(true);
+  chart.SetAxisYLabels(true);
+  chart.show();
+  auto* max = new TWaveformSeries(&chart);
+  auto* min = new TWaveformSeries(&chart);
+  chart.AddSeries(max);
+  chart.AddSeries(min);
+  for (auto _ : state) {
+    state.PauseTiming();
+    chart.MainSeries()->AddYValues(data.main);
+    max->AddYValues(data.max);
+    min->AddYValues(data.min);
+    state.ResumeTiming();
+    chart.Repaint();
+    benchmark::DoNotOptimize(chart.Surface().constBits());
+  }
+  state.counters["points"] = static_cast<double>(state.range(0));
+}
+
 void BM_EverySegmentWithTheCanvas(benchmark::State& state) {
   const ThreeSeries& data = Data(state.range(0));
   const TArrOfDouble* series[] = {&data.main, &data.max, &data.min};
@@ -102,6 +127,7 @@ void BM_EverySegmentWithTheCanvas(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WaveformPaint)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaveformPaintNewData)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EverySegmentWithTheCanvas)
     ->Arg(1'000'000)
     ->Arg(10'000'000)

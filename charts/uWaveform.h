@@ -181,6 +181,8 @@ class TWaveform : public platform::CustomControl {
   void miClick();
   void GetStep();
   void GetPoints();
+  // Border, axes, lines and base line onto the erased surface.
+  void DrawPicture(platform::Canvas& DC);
   void DrawAxisXLabels(platform::Canvas& DC);
   void DrawAxisYLabels(platform::Canvas& DC);
   void DrawBaseLine(platform::Canvas& DC);

@@ -84,6 +84,44 @@ qsizetype ColumnEnd(const TPointArray& points, qsizetype i, int x) {
   return j;
 }
 
+struct Extremes {
+  double low, high;
+  bool nan;
+};
+
+// The lowest and highest of count > 0 values and whether any is NaN (which
+// the comparisons pass over). Four independent lanes keep the loop from
+// waiting on its own results.
+Extremes ScanColumn(const double* v, qsizetype count) {
+  double lo0 = v[0], lo1 = v[0], lo2 = v[0], lo3 = v[0];
+  double hi0 = v[0], hi1 = v[0], hi2 = v[0], hi3 = v[0];
+  bool nan = false;
+  qsizetype k = 0;
+  for (; k + 4 <= count; k += 4) {
+    const double w0 = v[k], w1 = v[k + 1], w2 = v[k + 2], w3 = v[k + 3];
+    lo0 = w0 < lo0 ? w0 : lo0;
+    lo1 = w1 < lo1 ? w1 : lo1;
+    lo2 = w2 < lo2 ? w2 : lo2;
+    lo3 = w3 < lo3 ? w3 : lo3;
+    hi0 = w0 > hi0 ? w0 : hi0;
+    hi1 = w1 > hi1 ? w1 : hi1;
+    hi2 = w2 > hi2 ? w2 : hi2;
+    hi3 = w3 > hi3 ? w3 : hi3;
+    // Unordered with itself only when NaN; the sum stays NaN once it is.
+    nan |= std::isunordered(w0 + w1, w2 + w3);
+  }
+  for (; k < count; ++k) {
+    const double w = v[k];
+    lo0 = w < lo0 ? w : lo0;
+    hi0 = w > hi0 ? w : hi0;
+    nan |= std::isnan(w);
+  }
+  Extremes out{lo0, hi0, nan};
+  for (const double lo : {lo1, lo2, lo3}) out.low = lo < out.low ? lo : out.low;
+  for (const double hi : {hi1, hi2, hi3}) out.high = hi > out.high ? hi : out.high;
+  return out;
+}
+
 }  // namespace
 
 void ThinLine(const std::vector<QPoint>& points, Polylines& out) {
@@ -100,23 +138,24 @@ void ThinLine(const TPointArray& points, Polylines& out) {
     ThinEach(at, n, runs);
     return;
   }
-  // With a finite step a pixel row follows its value's order (reversed for
-  // a negative step), so a column's extremes are those of its values.
+  // Inside a column the line leaves, the rows from its lowest to its
+  // highest point are covered whatever the order of the strokes, so the
+  // column needs only its first and last point and its extreme values,
+  // which a plain scan of the values finds (scaling keeps their order, or
+  // reverses it for a negative step).
   const double* v = points.Values().constData();
   qsizetype i = 0;
   while (i < n) {
     const int x = points.X(i);
     const qsizetype end = ColumnEnd(points, i, x);
-    bool finite = true;
-    qsizetype low = i, high = i;
-    for (qsizetype k = i; k < end; ++k) {
-      const double w = v[k];
-      finite &= std::fabs(w) <= DBL_MAX;
-      if (w < v[low]) low = k;
-      if (w > v[high]) high = k;
-    }
+    const Extremes e = ScanColumn(v + i, end - i);
+    const double low = e.low, high = e.high;
+    const bool finite = !e.nan && std::isfinite(low) && std::isfinite(high);
     if (finite && end < n && std::isfinite(v[end])) {
-      AddThinnedColumn(at, i, low, high, end - 1, runs);
+      const QPoint keep[4] = {QPoint(x, points.Y(i)), QPoint(x, points.PixelY(low)),
+                              QPoint(x, points.PixelY(high)), QPoint(x, points.Y(end - 1))};
+      for (int k = 0; k < 4; ++k)
+        if (k == 0 || keep[k] != keep[k - 1]) runs.Add(keep[k]);
     } else {
       // A gap in or after the column, or the end of the line: point by point.
       for (qsizetype k = i; k < end; ++k) {

@@ -24,8 +24,9 @@ struct Polylines {
 };
 
 // A series' points. Columns are found from the X step and searched on the
-// values themselves (scaling keeps their order), so most points are never
-// converted to pixels.
+// values themselves, so most points are never converted to pixels; a column
+// the line leaves gives its first point, its lowest and highest value and
+// its last point, in that order (the order of the extremes adds no pixel).
 void ThinLine(const TPointArray& points, Polylines& out);
 // Any points, one by one.
 void ThinLine(const std::vector<QPoint>& points, Polylines& out);

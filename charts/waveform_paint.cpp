@@ -1,9 +1,7 @@
 // The line chart's picture: scaling, background and border, axes with their
-// labels, the series' lines and the base line, drawn off screen and copied
-// to the screen surface in one block; then the cursor and the owner's
-// overlays.
+// labels, the series' lines and the base line; then the cursor and the
+// owner's overlays.
 
-#include <QImage>
 #include <cmath>
 #include <cstdint>
 
@@ -67,34 +65,37 @@ void TWaveformSeries::DrawLine(platform::Canvas& DC) const {
 // Paint
 
 void TWaveform::Paint() {
-  const int CW = ClientWidth();
-  const int CH = ClientHeight();
   platform::Canvas& screen = Canvas();
   screen.font = Font();
   screen.brush = platform::Brush{Color(), platform::BrushStyle::Solid};
 
   GetPoints();
-
-  QImage picture(CW, CH, QImage::Format_RGB32);
-  platform::Canvas dc(&picture);
-  dc.brush = platform::Brush{Color(), platform::BrushStyle::Solid};
-  dc.pen = platform::Pen{clActiveBorder, platform::PenStyle::Solid};
-  dc.FillRect(platform::Rect{0, 0, CW, CH});
-  const QPoint border[] = {{0, 0}, {CW - 1, 0}, {CW - 1, CH - 1}, {0, CH - 1}};
-  dc.Polygon(border);
-
   // Without points of the main series the window keeps its erased background.
   if (FMainSeries->FPoints.isEmpty()) return;
 
-  if (FAxisXLabels) DrawAxisXLabels(dc);
-  dc.SetMapping({Margins().Left, Margins().Top + charts::PixelRound(FAxisYMax * FYStep)}, true);
-  if (FAxisYLabels) DrawAxisYLabels(dc);
-  for (const TWaveformSeries* series : FSeries)
-    if (!series->FPoints.isEmpty()) series->DrawLine(dc);
-  if (FShowBaseLine) DrawBaseLine(dc);
-  dc.ResetMapping();
-
-  screen.Draw(0, 0, picture);
+  // The picture goes straight into the screen surface: the window shows the
+  // surface only once the paint is over, so it never shows half a picture.
+  // The surface arrives erased in the chart's colour; a paint that fails
+  // puts that erased background back, as if it had drawn nothing.
+  const platform::Pen pen = screen.pen;
+  const unsigned textAlign = screen.textAlign;
+  const platform::BkMode bkMode = screen.bkMode;
+  auto restore = [&] {
+    screen.ResetMapping();
+    screen.pen = pen;
+    screen.font = Font();
+    screen.brush = platform::Brush{Color(), platform::BrushStyle::Solid};
+    screen.textAlign = textAlign;
+    screen.bkMode = bkMode;
+  };
+  try {
+    DrawPicture(screen);
+  } catch (...) {
+    restore();
+    screen.FillRect(platform::Rect{0, 0, ClientWidth(), ClientHeight()});
+    throw;
+  }
+  restore();
 
   if (FIndicatorShow && FIndicatorIndex != -1) {
     const int column = IndicatorColumn();
@@ -105,6 +106,24 @@ void TWaveform::Paint() {
     }
   }
   if (FOnPaint) FOnPaint(this);
+}
+
+void TWaveform::DrawPicture(platform::Canvas& DC) {
+  const int CW = ClientWidth();
+  const int CH = ClientHeight();
+  // The background is the erased surface; the border on its outermost pixels.
+  DC.brush.Style = platform::BrushStyle::Clear;
+  DC.pen = platform::Pen{clActiveBorder, platform::PenStyle::Solid};
+  const QPoint border[] = {{0, 0}, {CW - 1, 0}, {CW - 1, CH - 1}, {0, CH - 1}};
+  DC.Polygon(border);
+
+  if (FAxisXLabels) DrawAxisXLabels(DC);
+  DC.SetMapping({Margins().Left, Margins().Top + charts::PixelRound(FAxisYMax * FYStep)}, true);
+  if (FAxisYLabels) DrawAxisYLabels(DC);
+  for (const TWaveformSeries* series : FSeries)
+    if (!series->FPoints.isEmpty()) series->DrawLine(DC);
+  if (FShowBaseLine) DrawBaseLine(DC);
+  DC.ResetMapping();
 }
 
 // ---------------------------------------------------------------------------
