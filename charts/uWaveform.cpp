@@ -6,6 +6,7 @@
 #include <QAction>
 #include <stdexcept>
 
+#include "charts/chart_picture.h"
 #include "charts/waveform_cursor.h"
 #include "charts/waveform_scale.h"
 
@@ -109,6 +110,8 @@ void TWaveform::CreatePopupMenu() {
   QAction* item = CreateSavePopupMenu();
   connect(item, &QAction::triggered, this, [this] { miClick(); });
 }
+
+void TWaveform::miClick() { charts::SaveChartPicture(*this); }
 
 void TWaveform::AddSeries(TWaveformSeries* ASeries) {
   ASeries->FSeriesParent = this;

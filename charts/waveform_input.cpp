@@ -189,4 +189,3 @@ void TWaveform::Click() {
   TakeFocus();
 }
 
-void TWaveform::miClick() {}

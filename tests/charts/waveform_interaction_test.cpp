@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "charts/waveform_readout.h"
 #include "tests/charts/waveform_fixture.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace {
 
@@ -290,6 +294,37 @@ TEST(WaveformReadout, AHandledTextIsShownAsTheHandlerLeftIt) {
   int lime = 0;
   for (int y = 2; y < 20; ++y)
     for (int x = 0; x < 306; ++x) lime += shown.At(x, y) == Rgb(clLime);
+  EXPECT_GT(lime, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WaveformPicture, SavingWithTheCursorShownKeepsTheLineAndTheReadout) {
+  testsupport::ScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("wave.bmp"));
+  dialogs.fileAnswers.push_back(path);
+  ShownChart shown(306, 103, 3, 20, 3, 3);
+  TWaveform& chart = shown.chart;
+  chart.SetIndicatorShow(true);
+  chart.MainSeries()->AddYValues(Values(30, [](int i) { return i % 4; }));
+  shown.Paint();
+  QTest::keyClick(&chart, Qt::Key_End);
+  const int column = 3 + chart.MainSeries()->Points().X(29);
+
+  QAction* save = chart.PopupMenu()->actions().value(0);
+  ASSERT_NE(save, nullptr);
+  save->trigger();
+  ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+  const QImage saved = QImage(path).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(saved.size(), chart.Surface().size());
+  EXPECT_EQ(saved, chart.Surface());
+  EXPECT_EQ(saved.pixel(column, 60), Rgb(clRed));
+  int lime = 0;
+  for (int y = 2; y < 20; ++y)
+    for (int x = 0; x < 306; ++x) lime += saved.pixel(x, y) == Rgb(clLime);
   EXPECT_GT(lime, 0);
 }
 
