@@ -1,9 +1,11 @@
 #include "platform/text_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/decimal_digits.h"
 
@@ -122,6 +124,42 @@ QString FloatToStr(double Value, const QString& DecimalSeparator) {
 }
 
 QString FloatToStr(double Value) { return FloatToStr(Value, UserFormats().DecimalSeparator); }
+
+bool TryStrToFloat(const QString& Text, double& Value) {
+  const QString text = Text.trimmed();
+  const QString& separator = UserFormats().DecimalSeparator;
+  std::string ascii;
+  ascii.reserve(static_cast<size_t>(text.size()));
+  bool digits = false, point = false, exponent = false, exponentDigits = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c >= u'0' && c <= u'9') {
+      (exponent ? exponentDigits : digits) = true;
+      ascii += static_cast<char>(c.unicode());
+    } else if ((c == u'+' || c == u'-') &&
+               (i == 0 || (exponent && (ascii.back() == 'e')))) {
+      ascii += static_cast<char>(c.unicode());
+    } else if ((c == u'e' || c == u'E') && digits && !exponent) {
+      exponent = true;
+      ascii += 'e';
+    } else if (!point && !exponent && text.mid(i, separator.size()) == separator) {
+      point = true;
+      ascii += '.';
+      i += separator.size() - 1;
+    } else {
+      return false;
+    }
+  }
+  if (!digits || (exponent && !exponentDigits)) return false;
+  // from_chars, unlike strtod, ignores the C library's locale, which Qt sets
+  // from the environment.
+  const char* first = ascii.data() + (ascii[0] == '+' ? 1 : 0);
+  double v = 0;
+  const auto [end, error] = std::from_chars(first, ascii.data() + ascii.size(), v);
+  if (error != std::errc() || end != ascii.data() + ascii.size() || !std::isfinite(v)) return false;
+  Value = v;
+  return true;
+}
 
 QString Format(const QString& Pattern, double Value) {
   QString out;

@@ -59,6 +59,13 @@ QString FormatFixed(double Value, int Decimals, const QString& DecimalSeparator)
 QString FloatToStr(double Value);
 QString FloatToStr(double Value, const QString& DecimalSeparator);
 
+// Reads a number written in the user's locale: optional blanks around it,
+// an optional sign, digits with at most one locale decimal separator, and
+// an optional exponent ("1,5E-3" under a decimal comma). No thousands
+// separators, no other decimal separator. False, leaving `Value` alone, for
+// anything else and for a number beyond the double range.
+bool TryStrToFloat(const QString& Text, double& Value);
+
 // One floating value through a printf-like pattern of which only the
 // conversion "%[-][width][.precision]f" and "%%" are understood; the number
 // is written as FormatFixed writes it (precision 6 when not given).

@@ -134,6 +134,38 @@ TEST(Format, WritesOneFloatingValueThroughAPrintfPattern) {
   EXPECT_THROW(platform::Format("%.2", 1.0), platform::EConvertError);
 }
 
+TEST(TryStrToFloat, ReadsNumbersInTheLocaleFormatOnly) {
+  struct Case {
+    const char* text;
+    bool ok;
+    double value;
+  };
+  const Case point[] = {
+      {"12.5", true, 12.5},   {" -0.25 ", true, -0.25}, {"+3", true, 3},   {".5", true, 0.5},
+      {"5.", true, 5},        {"1.5E3", true, 1500},    {"2e-3", true, 0.002}, {"100", true, 100},
+      {"", false, 0},         {"abc", false, 0},        {"1,5", false, 0}, {"1.2.3", false, 0},
+      {"1e", false, 0},       {"e5", false, 0},         {"-", false, 0},   {"1 000", false, 0},
+      {"0x10", false, 0},     {"inf", false, 0},        {"nan", false, 0}, {"1e999", false, 0},
+      {"2k", false, 0},       {"1-2", false, 0},
+  };
+  {
+    ScopedUserFormats pin(kEnUs);
+    for (const Case& c : point) {
+      double v = -7;
+      EXPECT_EQ(platform::TryStrToFloat(c.text, v), c.ok) << c.text;
+      EXPECT_EQ(v, c.ok ? c.value : -7) << c.text;
+    }
+  }
+  ScopedUserFormats pin(kDeDe);
+  double v = 0;
+  EXPECT_TRUE(platform::TryStrToFloat("1,5", v));
+  EXPECT_EQ(v, 1.5);
+  EXPECT_TRUE(platform::TryStrToFloat("-1,5E-3", v));
+  EXPECT_EQ(v, -0.0015);
+  EXPECT_FALSE(platform::TryStrToFloat("1.5", v));
+  EXPECT_FALSE(platform::TryStrToFloat("1.000,5", v));
+}
+
 TEST(FormatDateTime, WritesThePatternsWithTheLocaleSeparators) {
   const double v = 45000.25;  // 2023-03-15 06:00:00
   struct Case {
