@@ -158,7 +158,7 @@ void FakeMeter::Answer(std::uint8_t command, Bytes parameters, std::chrono::mill
   payload.insert(payload.end(), parameters.begin(), parameters.end());
   Bytes bytes = FakeMeterLine::MeterFrame(payload);
 
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   auto corrupt = corrupt_.find(command);
   if (corrupt != corrupt_.end() && corrupt->second > 0) {
     --corrupt->second;
@@ -172,6 +172,12 @@ void FakeMeter::Answer(std::uint8_t command, Bytes parameters, std::chrono::mill
     prepend_.erase(extra);
   }
 
+  // An answer due now, with nothing queued before it, goes out at once.
+  if (delay.count() == 0 && chunkBytes_ == 0 && pending_.empty() && !writerBusy_) {
+    lock.unlock();
+    line_.SendRaw(bytes, std::chrono::seconds(2));
+    return;
+  }
   // Pieces go out in the order they were made: a later answer never
   // overtakes the rest of an earlier one.
   auto due = std::chrono::steady_clock::now() + delay;
@@ -201,9 +207,11 @@ void FakeMeter::Writer() {
     }
     Pending piece = std::move(pending_.front());
     pending_.pop_front();
+    writerBusy_ = true;
     lock.unlock();
     line_.SendRaw(piece.bytes, std::chrono::seconds(2));
     lock.lock();
+    writerBusy_ = false;
   }
 }
 

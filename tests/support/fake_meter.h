@@ -7,8 +7,9 @@
 // in one write, corrupt a checksum, or send an answer shorter than its
 // record.
 //
-// Answers are written by a thread of the fake's own at the time they fall
-// due, so a late answer never holds up reading what the PC sends.
+// An answer due at once is written from the line's thread; later ones by a
+// thread of the fake's own at the time they fall due, so a late answer
+// never holds up reading what the PC sends.
 
 #include <chrono>
 #include <condition_variable>
@@ -114,6 +115,7 @@ class FakeMeter {
   std::map<std::uint8_t, std::size_t> answerLength_;
   std::vector<ParamWrite> paramWrites_;
   std::deque<Pending> pending_;  // in due order
+  bool writerBusy_ = false;      // the writer thread is writing a piece
   bool stopping_ = false;
   std::thread writer_;
 };
