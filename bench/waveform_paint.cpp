@@ -126,7 +126,11 @@ void BM_EverySegmentWithTheCanvas(benchmark::State& state) {
   state.counters["points"] = static_cast<double>(state.range(0));
 }
 
-BENCHMARK(BM_WaveformPaint)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaveformPaint)
+    ->Arg(1000)
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaveformPaintNewData)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EverySegmentWithTheCanvas)
     ->Arg(1'000'000)

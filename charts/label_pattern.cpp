@@ -69,8 +69,8 @@ QString GeneralText(double value, int digits) {
     if (n > 1) out += DecimalSeparator() + sig.mid(1);
     return out + QStringLiteral("E") + QString::number(d.Exponent - 1);
   }
-  if (d.Exponent <= 0) return out + QStringLiteral("0") + DecimalSeparator() +
-                               QString(-d.Exponent, QChar('0')) + sig;
+  if (d.Exponent <= 0)
+    return out + QStringLiteral("0") + DecimalSeparator() + QString(-d.Exponent, QChar('0')) + sig;
   if (n <= d.Exponent) return out + sig + QString(d.Exponent - n, QChar('0'));
   return out + sig.left(d.Exponent) + DecimalSeparator() + sig.mid(d.Exponent);
 }
@@ -78,8 +78,9 @@ QString GeneralText(double value, int digits) {
 }  // namespace
 
 FormatError::FormatError(const QString& pattern)
-    : std::runtime_error(
-          QStringLiteral("Format '%1' invalid or incompatible with argument").arg(pattern).toStdString()) {}
+    : std::runtime_error(QStringLiteral("Format '%1' invalid or incompatible with argument")
+                             .arg(pattern)
+                             .toStdString()) {}
 
 std::optional<LabelPattern> LabelPattern::Parse(const QString& pattern) {
   LabelPattern out;

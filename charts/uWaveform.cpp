@@ -138,13 +138,15 @@ void TWaveform::AxisXSetMinMax(double AMin, double AMax) {
 
 TWaveformSeries* TWaveform::Series(int Index) const {
   if (Index < 0 || Index >= FSeries.size())
-    throw std::out_of_range(QStringLiteral("List index out of bounds (%1)").arg(Index).toStdString());
+    throw std::out_of_range(
+        QStringLiteral("List index out of bounds (%1)").arg(Index).toStdString());
   return FSeries[Index];
 }
 
 void TWaveform::SetSeries(int Index, TWaveformSeries* ASeries) {
   if (Index < 0 || Index >= FSeries.size())
-    throw std::out_of_range(QStringLiteral("List index out of bounds (%1)").arg(Index).toStdString());
+    throw std::out_of_range(
+        QStringLiteral("List index out of bounds (%1)").arg(Index).toStdString());
   FSeries[Index] = ASeries;
 }
 

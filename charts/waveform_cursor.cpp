@@ -34,7 +34,7 @@ int NearestPointIndex(const TPointArray& points, int x, int plotLeft, int plotRi
   if (i == count) return -1;
   if (points.X(i) == rel || i == 0) return static_cast<int>(i);
   return std::abs(points.X(i) - rel) < std::abs(points.X(i - 1) - rel) ? static_cast<int>(i)
-                                                                         : static_cast<int>(i - 1);
+                                                                       : static_cast<int>(i - 1);
 }
 
 std::optional<std::pair<int, int>> ZoomSpan(const TPointArray& points, int plotLeft, int startX,
@@ -51,12 +51,24 @@ std::optional<std::pair<int, int>> ZoomSpan(const TPointArray& points, int plotL
 int CursorKeyIndex(CursorKey key, int current, int count) {
   long long next = current;
   switch (key) {
-    case CursorKey::PageUp: next = static_cast<long long>(current) - 10; break;
-    case CursorKey::PageDown: next = static_cast<long long>(current) + 10; break;
-    case CursorKey::End: next = static_cast<long long>(count) - 1; break;
-    case CursorKey::Home: next = 0; break;
-    case CursorKey::Left: next = static_cast<long long>(current) - 1; break;
-    case CursorKey::Right: next = static_cast<long long>(current) + 1; break;
+    case CursorKey::PageUp:
+      next = static_cast<long long>(current) - 10;
+      break;
+    case CursorKey::PageDown:
+      next = static_cast<long long>(current) + 10;
+      break;
+    case CursorKey::End:
+      next = static_cast<long long>(count) - 1;
+      break;
+    case CursorKey::Home:
+      next = 0;
+      break;
+    case CursorKey::Left:
+      next = static_cast<long long>(current) - 1;
+      break;
+    case CursorKey::Right:
+      next = static_cast<long long>(current) + 1;
+      break;
   }
   if (next < 0) next = 0;
   if (next > count - 1) next = count - 1;

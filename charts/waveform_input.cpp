@@ -49,7 +49,8 @@ void TWaveform::DrawIndicatorValue(bool Erase) {
   if (!Handled) {
     const charts::ReadoutFormats formats{FAxisXIsDatetime, FAxisXFormat, FAxisXDateFormat,
                                          FAxisXTimeFormat};
-    ValueStr = charts::DefaultIndicatorText(FSeries, *FMainSeries, FIndicatorIndex, formats, ValueStr);
+    ValueStr =
+        charts::DefaultIndicatorText(FSeries, *FMainSeries, FIndicatorIndex, formats, ValueStr);
   }
 
   platform::Canvas& screen = Canvas();
@@ -133,8 +134,8 @@ void TWaveform::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int
     Y = std::min(Y, ClientHeight() - Margins().Bottom);
     FZoomEndPt = QPoint(X, Y);
     if (FZoomEndPt.x() > FZoomStartPt.x() && FZoomEndPt.y() > FZoomStartPt.y()) {
-      const auto span = charts::ZoomSpan(FMainSeries->FPoints, Margins().Left, FZoomStartPt.x(),
-                                         FZoomEndPt.x());
+      const auto span =
+          charts::ZoomSpan(FMainSeries->FPoints, Margins().Left, FZoomStartPt.x(), FZoomEndPt.x());
       if (span && span->second - span->first > 0) {
         for (TWaveformSeries* series : FSeries)
           if (!series->FYValues.isEmpty()) series->ZoomTo(span->first, span->second);
@@ -167,16 +168,29 @@ void TWaveform::KeyDown(int Key, Qt::KeyboardModifiers Shift) {
   if (!FIndicatorShow) return;
   charts::CursorKey key;
   switch (Key) {
-    case Qt::Key_PageUp: key = charts::CursorKey::PageUp; break;
-    case Qt::Key_PageDown: key = charts::CursorKey::PageDown; break;
-    case Qt::Key_End: key = charts::CursorKey::End; break;
-    case Qt::Key_Home: key = charts::CursorKey::Home; break;
-    case Qt::Key_Left: key = charts::CursorKey::Left; break;
-    case Qt::Key_Right: key = charts::CursorKey::Right; break;
-    default: return;
+    case Qt::Key_PageUp:
+      key = charts::CursorKey::PageUp;
+      break;
+    case Qt::Key_PageDown:
+      key = charts::CursorKey::PageDown;
+      break;
+    case Qt::Key_End:
+      key = charts::CursorKey::End;
+      break;
+    case Qt::Key_Home:
+      key = charts::CursorKey::Home;
+      break;
+    case Qt::Key_Left:
+      key = charts::CursorKey::Left;
+      break;
+    case Qt::Key_Right:
+      key = charts::CursorKey::Right;
+      break;
+    default:
+      return;
   }
-  FIndicatorIndex = charts::CursorKeyIndex(key, FIndicatorIndex,
-                                           static_cast<int>(FMainSeries->FPoints.size()));
+  FIndicatorIndex =
+      charts::CursorKeyIndex(key, FIndicatorIndex, static_cast<int>(FMainSeries->FPoints.size()));
   if (FIndicatorIndex == -1) return;
   const int column = IndicatorColumn();
   if (column == -1) return;
@@ -188,4 +202,3 @@ void TWaveform::Click() {
   platform::CustomControl::Click();
   TakeFocus();
 }
-

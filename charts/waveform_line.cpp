@@ -30,8 +30,8 @@ class Runs {
 // Adds points first .. last of a column that the line leaves: the first,
 // the two extremes in their order, the last, each index once.
 template <typename At>
-void AddThinnedColumn(const At& at, qsizetype first, qsizetype low, qsizetype high,
-                      qsizetype last, Runs& runs) {
+void AddThinnedColumn(const At& at, qsizetype first, qsizetype low, qsizetype high, qsizetype last,
+                      Runs& runs) {
   const qsizetype keep[4] = {first, std::min(low, high), std::max(low, high), last};
   qsizetype previous = -1;
   for (const qsizetype index : keep) {
@@ -77,8 +77,8 @@ qsizetype ColumnEnd(const TPointArray& points, qsizetype i, int x) {
   // X(j) = Trunc(j * step + 0.5) reaches x + 1 from j = (x + 0.5) / step on;
   // the estimate is put right against the points themselves.
   const double estimate = std::ceil((x + 0.5) / points.XStep());
-  qsizetype j = estimate >= static_cast<double>(n) ? n
-                                                   : std::max(i + 1, static_cast<qsizetype>(estimate));
+  qsizetype j =
+      estimate >= static_cast<double>(n) ? n : std::max(i + 1, static_cast<qsizetype>(estimate));
   while (j > i + 1 && points.X(j - 1) != x) --j;
   while (j < n && points.X(j) == x) ++j;
   return j;

@@ -154,12 +154,11 @@ void TWaveform::DrawAxisXLabels(platform::Canvas& DC) {
     const TArrOfDouble& xValues = FMainSeries->FBackXValues;
     const std::int64_t first = FMainSeries->FYValueIndexs.value(0);
     const bool dateTime = FAxisXIsDatetime;
-    const QString datePattern = FAxisXDateFormat.isEmpty() ? QStringLiteral("yyyy/dd/mm")
-                                                           : FAxisXDateFormat;
+    const QString datePattern =
+        FAxisXDateFormat.isEmpty() ? QStringLiteral("yyyy/dd/mm") : FAxisXDateFormat;
     const QString timePattern =
         FAxisXDateFormat.isEmpty() ? QStringLiteral("hh:mm:ss") : FAxisXTimeFormat;
-    const QString numberPattern =
-        FAxisXFormat.isEmpty() ? QStringLiteral("%.0f") : FAxisXFormat;
+    const QString numberPattern = FAxisXFormat.isEmpty() ? QStringLiteral("%.0f") : FAxisXFormat;
     for (int I = 0; I < FAxisXLabelsNum; ++I) {
       const int x = charts::PixelRound(I * FAxisXLabelsInterval + m.Left);
       DC.MoveTo(x, y0);

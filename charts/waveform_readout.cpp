@@ -26,11 +26,13 @@ QString DefaultIndicatorText(const QList<TWaveformSeries*>& series, const TWavef
     const double x = xValues[indexes[index]];
     if (formats.axisXIsDatetime) {
       const bool own = !formats.axisXDateFormat.isEmpty();
-      text1 = platform::FormatDateTime(own ? formats.axisXDateFormat : QStringLiteral("yy/mm/dd"), x);
-      text2 = platform::FormatDateTime(own ? formats.axisXTimeFormat : QStringLiteral("hh:mm:ss"), x);
+      text1 =
+          platform::FormatDateTime(own ? formats.axisXDateFormat : QStringLiteral("yy/mm/dd"), x);
+      text2 =
+          platform::FormatDateTime(own ? formats.axisXTimeFormat : QStringLiteral("hh:mm:ss"), x);
     } else {
-      text1 = FormatLabel(formats.axisXFormat.isEmpty() ? QStringLiteral("%.0f") : formats.axisXFormat,
-                          x);
+      text1 = FormatLabel(
+          formats.axisXFormat.isEmpty() ? QStringLiteral("%.0f") : formats.axisXFormat, x);
     }
   }
   return QStringLiteral("Cursor(%1/%2 %3 %4)  %5")

@@ -79,11 +79,16 @@ TEST(WaveformChart, SettersCompareBeforeTheyStoreAndRepaintOnlyWhereTheyShould) 
       {"ShowBaseLine", [&] { c.SetShowBaseLine(true); }, [&] { c.SetShowBaseLine(false); }, true},
       {"series AxisXFormat", [&] { c.MainSeries()->SetAxisXFormat(""); },
        [&] { c.MainSeries()->SetAxisXFormat("%.1f"); }, true},
-      {"MainSeries nil", [&] { c.SetMainSeries(nullptr); }, [&] { c.SetMainSeries(nullptr); }, false},
+      {"MainSeries nil", [&] { c.SetMainSeries(nullptr); }, [&] { c.SetMainSeries(nullptr); },
+       false},
       {"Clear", [&] { c.Clear(); }, [&] { c.Clear(); }, false},
       {"AxisYSetMinMax", [] {}, [&] { c.AxisYSetMinMax(1, 2); }, true},
       {"AxisXSetMinMax", [] {}, [&] { c.AxisXSetMinMax(5, 20); }, true},
-      {"AddYValues", [] {}, [&] { c.MainSeries()->AddYValues({1, 2}); }, true},
+      {"AddYValues", [] {},
+       [&] {
+         c.MainSeries()->AddYValues({1, 2});
+       },
+       true},
   };
   for (const Setter& s : setters) {
     c.Update();
@@ -200,10 +205,13 @@ class LabelledChart : public ::testing::Test {
  protected:
   static constexpr int kLeft = 50, kTop = 20, kRight = 10, kBottom = 20;
   static constexpr int kOriginY = kTop + 200;  // the value-0 row: 10 * 20 below the top inset
-  LabelledChart() : shown_(kLeft + 450 + kRight, kTop + 260 + kBottom, kLeft, kTop, kRight, kBottom) {
+  LabelledChart()
+      : shown_(kLeft + 450 + kRight, kTop + 260 + kBottom, kLeft, kTop, kRight, kBottom) {
     chart().SetAxisXLabels(true);
     chart().SetAxisYLabels(true);
-    chart().MainSeries()->AddYValues(Values(100, [](int i) { return i == 0 ? -3.0 : i == 1 ? 10.0 : 5.0; }));
+    chart().MainSeries()->AddYValues(Values(100, [](int i) {
+      return i == 0 ? -3.0 : i == 1 ? 10.0 : 5.0;
+    }));
   }
   TWaveform& chart() { return shown_.chart; }
   QRgb At(int x, int y) const { return shown_.At(x, y); }
@@ -221,11 +229,13 @@ TEST_F(LabelledChart, YTicksStandAtEveryLabelStepWithTheRedZeroTick) {
   const int tickX = kLeft - 4;  // ticks run from x = -2 to -7 (end left out)
   for (int i = 1; i <= 12; ++i) {
     EXPECT_EQ(At(tickX, kOriginY - 16 * i), Rgb(clYellow)) << "up " << i;
-    EXPECT_TRUE(AnyWhite(0, kOriginY - 16 * i - 6, kLeft - 12, kOriginY - 16 * i + 6)) << "up " << i;
+    EXPECT_TRUE(AnyWhite(0, kOriginY - 16 * i - 6, kLeft - 12, kOriginY - 16 * i + 6))
+        << "up " << i;
   }
   EXPECT_NE(At(tickX, kOriginY - 16 * 13), Rgb(clYellow));
   EXPECT_NE(At(tickX, kOriginY - 8), Rgb(clYellow));
-  for (int i = 1; i <= 3; ++i) EXPECT_EQ(At(tickX, kOriginY + 16 * i), Rgb(clYellow)) << "down " << i;
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ(At(tickX, kOriginY + 16 * i), Rgb(clYellow)) << "down " << i;
   EXPECT_NE(At(tickX, kOriginY + 16 * 4), Rgb(clYellow));
   EXPECT_EQ(At(tickX, kOriginY), Rgb(clRed));
   EXPECT_TRUE(AnyWhite(0, kOriginY - 6, kLeft - 12, kOriginY + 6));  // the "0"
@@ -318,7 +328,8 @@ TEST(WaveformChartLabels, ABadPatternEndsThePaintAndIsReportedAfterIt) {
     for (int x = 0; x < surface.width(); x += 5) ASSERT_EQ(shown.At(x, y), Rgb(clBlack));
   QCoreApplication::processEvents();
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Format '%d' invalid or incompatible with argument"));
+  EXPECT_EQ(dialogs.boxes[0].text,
+            QStringLiteral("Format '%d' invalid or incompatible with argument"));
   EXPECT_EQ(dialogs.boxes[0].type, platform::MsgType::Error);
 }
 

@@ -1,6 +1,7 @@
+#include "charts/waveform_cursor.h"
+
 #include <gtest/gtest.h>
 
-#include "charts/waveform_cursor.h"
 #include "charts/waveform_scale.h"
 
 namespace {
@@ -16,14 +17,14 @@ TEST(WaveformCursor, NearestPointFollowsTheMouseColumn) {
   struct Case {
     int x, index;
   } cases[] = {
-      {0, 0},     // left of the plot: the first point
-      {2, 0},   {3, 0},  {53, 1},   {77, 0 + 1},  // 74 from the left edge: nearer to 50
-      {28, 0},    // exactly between 0 and 50: the left one
-      {29, 1},  {453, 9}, {470, -1},
-      {479, -1},  // right of the last point but inside: no point
-      {503, -1}, {504, 9},  // right of the plot: the last point
+      {0, 0},                                       // left of the plot: the first point
+      {2, 0},    {3, 0},   {53, 1},   {77, 0 + 1},  // 74 from the left edge: nearer to 50
+      {28, 0},                                      // exactly between 0 and 50: the left one
+      {29, 1},   {453, 9}, {470, -1}, {479, -1},    // right of the last point but inside: no point
+      {503, -1}, {504, 9},                          // right of the plot: the last point
   };
-  for (const Case& c : cases) EXPECT_EQ(charts::NearestPointIndex(points, c.x, 3, 503), c.index) << c.x;
+  for (const Case& c : cases)
+    EXPECT_EQ(charts::NearestPointIndex(points, c.x, 3, 503), c.index) << c.x;
   EXPECT_EQ(charts::NearestPointIndex(TPointArray(), 600, 3, 503), -1);
 }
 
@@ -41,11 +42,9 @@ TEST(WaveformCursor, ZoomSpanRunsFromTheFirstPointAtTheStartToTheLastAtTheEnd) {
     int start, end;
     Span span;
   } cases[] = {
-      {3, 503, Span({0, 9})},
-      {4, 103, Span({1, 2})},     // 103 is point 2 exactly
-      {4, 102, Span({1, 1})},     // one point: no zoom
-      {53, 54, Span({1, 1})},
-      {3, 4, Span({0, 0})},
+      {3, 503, Span({0, 9})},   {4, 103, Span({1, 2})},  // 103 is point 2 exactly
+      {4, 102, Span({1, 1})},                            // one point: no zoom
+      {53, 54, Span({1, 1})},   {3, 4, Span({0, 0})},
       {454, 503, std::nullopt},  // starts right of the last point
       {453, 503, Span({9, 9})},
   };
@@ -67,10 +66,18 @@ TEST(WaveformCursor, KeysMoveAndClampTheCursor) {
     K key;
     int current, count, index;
   } cases[] = {
-      {K::Right, -1, 100, 0},  {K::PageDown, -1, 100, 9}, {K::Left, -1, 100, 0},
-      {K::PageUp, -1, 100, 0}, {K::PageUp, 15, 100, 5},   {K::PageDown, 95, 100, 99},
-      {K::End, 3, 100, 99},    {K::Home, 50, 100, 0},     {K::Right, 99, 100, 99},
-      {K::Left, 7, 100, 6},    {K::Right, 5, 0, -1},      {K::Home, 5, 0, -1},
+      {K::Right, -1, 100, 0},
+      {K::PageDown, -1, 100, 9},
+      {K::Left, -1, 100, 0},
+      {K::PageUp, -1, 100, 0},
+      {K::PageUp, 15, 100, 5},
+      {K::PageDown, 95, 100, 99},
+      {K::End, 3, 100, 99},
+      {K::Home, 50, 100, 0},
+      {K::Right, 99, 100, 99},
+      {K::Left, 7, 100, 6},
+      {K::Right, 5, 0, -1},
+      {K::Home, 5, 0, -1},
       {K::Right, 2147483647, 100, 99},
   };
   for (const Case& c : cases)

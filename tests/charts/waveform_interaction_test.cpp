@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -26,12 +26,13 @@ class CursorChart : public ::testing::Test {
   static constexpr int kLeft = 3, kTop = 20;
   CursorChart() : shown_(506, 103, kLeft, kTop, 3, 3) {
     chart().SetIndicatorShow(true);
-    chart().SetOnIndicatorValueShow([this](QObject* sender, int index, QString& text, bool& handled) {
-      EXPECT_EQ(sender, &chart());
-      EXPECT_TRUE(text.isEmpty());
-      EXPECT_FALSE(handled);
-      readouts_ << index;
-    });
+    chart().SetOnIndicatorValueShow(
+        [this](QObject* sender, int index, QString& text, bool& handled) {
+          EXPECT_EQ(sender, &chart());
+          EXPECT_TRUE(text.isEmpty());
+          EXPECT_FALSE(handled);
+          readouts_ << index;
+        });
   }
   TWaveform& chart() { return shown_.chart; }
   const TPointArray& points() { return chart().MainSeries()->Points(); }
@@ -84,11 +85,10 @@ TEST_F(CursorChart, TheMouseColumnChoosesThePoint) {
   struct Step {
     int x, index;
   } steps[] = {
-      {1, 0},            // left of the plot: the first point
-      {505, 9},          // right of it: the last point
-      {kLeft + 100, 2},
-      {kLeft + 480, 2},  // between the last point and the plot's edge: no move
-      {kLeft + 75, 1},   // exactly between two points: the left one
+      {1, 0},                              // left of the plot: the first point
+      {505, 9},                            // right of it: the last point
+      {kLeft + 100, 2}, {kLeft + 480, 2},  // between the last point and the plot's edge: no move
+      {kLeft + 75, 1},                     // exactly between two points: the left one
   };
   for (const Step& s : steps) {
     MoveTo(s.x);
@@ -116,9 +116,9 @@ TEST_F(CursorChart, KeysMoveTheCursorAndClampAtTheEnds) {
   struct Step {
     Qt::Key key;
     int index;
-  } steps[] = {{Qt::Key_Right, 0},    {Qt::Key_PageDown, 10}, {Qt::Key_End, 99},
-               {Qt::Key_PageUp, 89},  {Qt::Key_PageDown, 99}, {Qt::Key_Up, 99},
-               {Qt::Key_Down, 99},    {Qt::Key_Home, 0},      {Qt::Key_Left, 0},
+  } steps[] = {{Qt::Key_Right, 0},   {Qt::Key_PageDown, 10}, {Qt::Key_End, 99},
+               {Qt::Key_PageUp, 89}, {Qt::Key_PageDown, 99}, {Qt::Key_Up, 99},
+               {Qt::Key_Down, 99},   {Qt::Key_Home, 0},      {Qt::Key_Left, 0},
                {Qt::Key_A, 0}};
   for (const Step& s : steps) {
     QTest::keyClick(&chart(), s.key);

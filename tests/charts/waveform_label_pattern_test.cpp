@@ -22,12 +22,12 @@ TEST_F(LabelPatternTest, WritesLiteralTextAroundOneFloatingConversion) {
     const char* text;
   } cases[] = {
       {"%.2f", 3.14159, "3.14"},
-      {"%.0f", 2.5, "3"},           // ties away from zero
+      {"%.0f", 2.5, "3"},  // ties away from zero
       {"%.0f", -2.5, "-3"},
       {"%.2f", 0.125, "0.13"},
       {"%.2f", -0.125, "-0.13"},
       {"%.2f", 1e20, "100000000000000000000.00"},
-      {"%f", 1.5, "1.50"},          // the default precision is 2
+      {"%f", 1.5, "1.50"},  // the default precision is 2
       {"%.1f", 0.04, "0.0"},
       {"%.3f", 9.9996, "10.000"},
       {"AVG =%.8f", 1.0 / 3, "AVG =0.33333333"},
@@ -45,12 +45,13 @@ TEST_F(LabelPatternTest, WritesLiteralTextAroundOneFloatingConversion) {
       {"%.2f", kNaN, "NAN"},
       {"%.2f", kInf, "INF"},
       {"x%.2f", -kInf, "x-INF"},
-      {"", 5, ""},                  // an empty Y format leaves the label blank
+      {"", 5, ""},  // an empty Y format leaves the label blank
       {"volts", 5, "volts"},
       {"100%%", 5, "100%"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(charts::FormatLabel(QString::fromLatin1(c.pattern), c.value), QString::fromLatin1(c.text))
+    EXPECT_EQ(charts::FormatLabel(QString::fromLatin1(c.pattern), c.value),
+              QString::fromLatin1(c.text))
         << c.pattern;
 }
 

@@ -1,3 +1,5 @@
+#include "charts/waveform_line.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -7,17 +9,17 @@
 #include <random>
 
 #include "charts/uWaveform.h"
-#include "charts/waveform_line.h"
 #include "charts/waveform_scale.h"
 
 namespace {
 
 TEST(WaveformLine, KeepsFirstLowestHighestAndLastOfEachColumnAndBreaksAtGaps) {
   const int gap = charts::kNoPointY;
-  const std::vector<QPoint> points = {{0, 5}, {0, 2}, {0, 7}, {0, 2}, {0, 9}, {0, 4},  // one column
-                              {1, 3},                                          // alone
-                              {1, gap},                                        // a gap
-                              {1, 6}, {2, 6}, {2, 6}, {2, 1}, {3, 8}};
+  const std::vector<QPoint> points = {{0, 5},   {0, 2}, {0, 7}, {0, 2}, {0, 9},
+                                      {0, 4},    // one column
+                                      {1, 3},    // alone
+                                      {1, gap},  // a gap
+                                      {1, 6},   {2, 6}, {2, 6}, {2, 1}, {3, 8}};
   charts::Polylines lines;
   charts::ThinLine(points, lines);
   const std::vector<QPoint> want = {{0, 5}, {0, 2}, {0, 9}, {0, 4}, {1, 3},
@@ -93,8 +95,8 @@ void ExpectChartLineEqualsEverySegment(const TArrOfDouble& values) {
   chart.Repaint();
   const TPointArray& points = chart.MainSeries()->Points();
   ASSERT_EQ(points.size(), values.size());
-  const QPoint origin(3, 3 + charts::PixelRound(chart.AxisYMax() * 600 /
-                                                (chart.AxisYMax() - chart.AxisYMin())));
+  const QPoint origin(
+      3, 3 + charts::PixelRound(chart.AxisYMax() * 600 / (chart.AxisYMax() - chart.AxisYMin())));
   ExpectThinnedEqualsEverySegment(points, origin, QSize(1606, 606));
 }
 
@@ -126,10 +128,10 @@ TEST(WaveformLine, ThinnedLineHasTheSameBytesAsEverySegmentDrawn) {
   for (qsizetype i = 0; i < walk.size(); ++i) {
     level += noise(random);
     const int r = rare(random);
-    walk[i] = r == 0 ? std::numeric_limits<double>::quiet_NaN()
-            : r == 1 ? level * 50
-            : (i / 5000) % 7 == 3 ? std::round(level / 40) * 40
-                                  : level;
+    walk[i] = r == 0                ? std::numeric_limits<double>::quiet_NaN()
+              : r == 1              ? level * 50
+              : (i / 5000) % 7 == 3 ? std::round(level / 40) * 40
+                                    : level;
   }
   ExpectChartLineEqualsEverySegment(walk);
 

@@ -1,10 +1,11 @@
+#include "charts/waveform_scale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "charts/waveform_labels.h"
-#include "charts/waveform_scale.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ TEST(WaveformScale, AutomaticRangeHoldsZeroAndSkipsNonFiniteValues) {
 TEST(WaveformScale, EqualBoundsWidenAroundZero) {
   struct Case {
     double min, max, wantMin, wantMax;
-  } cases[] = {
-      {4, 4, -4, 4}, {0, 0, -1, 1}, {-300, 800, -300, 800}, {-5, -5, -5, 5}};
+  } cases[] = {{4, 4, -4, 4}, {0, 0, -1, 1}, {-300, 800, -300, 800}, {-5, -5, -5, 5}};
   for (const Case& c : cases) {
     double min = c.min, max = c.max;
     charts::WidenEqualBounds(min, max);
@@ -49,8 +49,13 @@ TEST(WaveformScale, PixelRoundingTruncatesTowardZeroAndStaysInTheBand) {
   struct Case {
     double x;
     int pixel;
-  } cases[] = {{2.4, 2},  {2.5, 3},      {-2.6, -2},          {-2.7, -2},
-               {-3.6, -3}, {1e300, charts::kPixelLimit}, {-kInf, -charts::kPixelLimit},
+  } cases[] = {{2.4, 2},
+               {2.5, 3},
+               {-2.6, -2},
+               {-2.7, -2},
+               {-3.6, -3},
+               {1e300, charts::kPixelLimit},
+               {-kInf, -charts::kPixelLimit},
                {kNaN, 0}};
   for (const Case& c : cases) EXPECT_EQ(charts::PixelRound(c.x), c.pixel) << c.x;
 }
@@ -121,10 +126,10 @@ TEST(WaveformLabels, LabelCountsAreTruncatedFromZeroTowardEachEnd) {
     double min, max, yStep, interval;
     int up, down;
   } cases[] = {
-      {-3, 10, 20, 16, 12, 3},      // the red "0" plus 0.8 .. 9.6 and -0.8 .. -2.4
-      {0, 10, 26, 20.8, 12, 0},     // nothing below 0
-      {-10, 0, 26, 20.8, 0, 12},    // nothing above 0
-      {2, 10, 25, 20, 10, 0},       // a manual range without 0 counts its span
+      {-3, 10, 20, 16, 12, 3},    // the red "0" plus 0.8 .. 9.6 and -0.8 .. -2.4
+      {0, 10, 26, 20.8, 12, 0},   // nothing below 0
+      {-10, 0, 26, 20.8, 0, 12},  // nothing above 0
+      {2, 10, 25, 20, 10, 0},     // a manual range without 0 counts its span
       {-1e300, 1e300, 1e300, 1e-300, charts::kPixelLimit, charts::kPixelLimit},
   };
   for (const Case& c : cases) {
