@@ -167,7 +167,12 @@ TEST_F(CursorChart, DragRightAndDownZoomsToThePointsItSpans) {
   MoveTo(kLeft + 200);
   ASSERT_NE(chart().IndicatorIndex(), -1);
   const QPoint from(Column(10), 30), to(Column(59), 80);
+  const int cursor = chart().IndicatorIndex();
+  readouts_.clear();
   QTest::mousePress(&chart(), Qt::LeftButton, {}, from);
+  // The press takes the cursor away; the owner is asked even for a blank band.
+  EXPECT_EQ(readouts_, QList<int>{cursor});
+  EXPECT_NE(shown_.At(Column(cursor), 60), Rgb(clRed));
   QTest::mouseMove(&chart(), to);
   // The rubber band: a dotted outline from the press to the mouse.
   EXPECT_EQ(shown_.At(from.x(), from.y()), Rgb(platform::ColorToRGB(clActiveBorder)));
@@ -206,6 +211,17 @@ TEST_F(CursorChart, ADragOverOnePointOrNoneOnlyPutsThePictureBack) {
     EXPECT_EQ(chart().MainSeries()->YValues().size(), 10);
     EXPECT_EQ(chart().Surface(), before);
   }
+
+  // A shown cursor stays away after such a drag until a move changes it.
+  chart().SetIndicatorShow(true);
+  MoveTo(kLeft + 100);
+  ASSERT_EQ(shown_.At(Column(2), 60), Rgb(clRed));
+  Drag(QPoint(kLeft + 60, 30), QPoint(kLeft + 120, 80));
+  EXPECT_EQ(chart().Surface(), before);
+  MoveTo(kLeft + 101);
+  EXPECT_EQ(chart().Surface(), before);
+  MoveTo(kLeft + 151);
+  EXPECT_EQ(shown_.At(Column(3), 60), Rgb(clRed));
 }
 
 TEST_F(CursorChart, ADragUpAndLeftBy20PixelsUnzoomsAndBy19OnlyRepaints) {
