@@ -81,6 +81,8 @@ class TCOMPort {
   QString DevicePath() { return GetDevicePath(); }
 
   const TReadEvent& OnReceiveData() const { return FReceiveData; }
+  // Waits for a call of the old callback in progress, so once it returns
+  // the old one runs no more; do not call it holding a lock the callback takes.
   void SetOnReceiveData(TReadEvent Value);
   const TPortNotifyEvent& OnAfterOpen() const { return FOnAfterOpen; }
   void SetOnAfterOpen(TPortNotifyEvent Value) { FOnAfterOpen = std::move(Value); }

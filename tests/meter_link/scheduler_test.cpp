@@ -41,10 +41,8 @@ class SchedulerTest : public ::testing::Test {
         times_.push_back(Clock::now());
       }
       changed_.notify_all();
-      if (holdSend_) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !holdSend_; });
-      }
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return !holdSend_; });
     });
   }
   ~SchedulerTest() override { ReleaseHeldSend(); }
@@ -184,7 +182,10 @@ TEST_F(SchedulerTest, SeveralReleasesDuringOneSendReleaseOneMore) {
   NamedPack &a = Pack('A');
   scheduler_.Add(&a.pack);
   scheduler_.SetActived(true);
-  holdSend_ = true;
+  {
+    std::lock_guard lock(mutex_);
+    holdSend_ = true;
+  }
   scheduler_.RunNext();
   ASSERT_TRUE(WaitForSends(1));
   scheduler_.RunNext();

@@ -54,9 +54,11 @@ void Converse(TCOMPort& port, FakeMeterLine& line) {
     std::lock_guard lock(mutex);
     return got.size() >= answer.size();
   }));
-  std::lock_guard lock(mutex);
-  EXPECT_EQ(got, answer);
-  port.SetOnReceiveData(nullptr);
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(got, answer);
+  }
+  port.SetOnReceiveData(nullptr);  // not under `mutex`: the callback takes it
 }
 
 TEST(UdevMeter, FindsThePluggedMeterFollowsUnplugAndReplugAndIgnoresOtherDevices) {
