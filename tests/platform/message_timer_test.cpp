@@ -21,19 +21,23 @@ TEST(MessageTimer, RaisesShortIntervalsToTenMillisecondsAndTicksOnItsThread) {
 
   int ticks = 0;
   bool allOnMain = true;
+  QElapsedTimer clock;
+  clock.start();
+  qint64 firstTick = -1, lastTick = -1;
   timer.SetOnTimer([&] {
     ++ticks;
     allOnMain = allOnMain && platform::IsMainThread();
+    lastTick = clock.elapsed();
+    if (firstTick < 0) firstTick = lastTick;
   });
   timer.SetEnabled(true);
-  QElapsedTimer clock;
-  clock.start();
-  while (ticks < 10 && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  const qint64 elapsed = clock.elapsed();
+  while (ticks < 11 && clock.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   timer.SetEnabled(false);
-  ASSERT_GE(ticks, 10);
-  // Ten ticks take at least ten minimum intervals, never ten milliseconds.
-  EXPECT_GE(elapsed, 10 * 10 - 2);
+  ASSERT_GE(ticks, 11);
+  // Each tick comes at least one minimum interval after the one before
+  // was due: n ticks take at least n times 10 ms from the start.
+  EXPECT_GE(lastTick, 10 * ticks - 2) << ticks << " ticks, first at " << firstTick;
   EXPECT_TRUE(allOnMain);
 }
 
