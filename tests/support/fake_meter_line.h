@@ -75,8 +75,8 @@ class FakeMeterLine {
   void SetReading(bool reading);
   void SetReadPace(std::size_t chunk, std::chrono::milliseconds delay);
 
-  // Closes the master, as an unplugged meter drops the line. Allowed inside
-  // a frame hook.
+  // Closes the master, as an unplugged meter drops the line: what the line
+  // still holds in either direction is lost. Allowed inside a frame hook.
   void HangUp();
   bool HungUp() const;
 
