@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 #include "tests/main_window/session_fixture.h"
 
@@ -172,6 +173,21 @@ TEST_F(MeterSession, ClosingWithAMeterThatNeverAcknowledgesEndsWithinAboutThreeS
   EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(5000));
   EXPECT_EQ(CountFrames(kDisconnectFrame), 1u);
   EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(MeterSession, DestroyingTheWindowWhileADecodeWaitsForTheMainThreadDoesNotHang) {
+  PlugMeter();
+  MakeWindow();
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(WaitForReads(*meter, FakeMeter::kMeasure, 2));
+  // The main thread serves nothing now: the next answer's hand-off waits.
+  const std::size_t sent = meter->Frames().size();
+  ASSERT_TRUE(meter->Line().WaitForFrames(sent + 1, std::chrono::milliseconds(kSettleMs)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto start = Clock::now();
+  window.reset();
+  // Released at once, not after the decode thread's 1000 ms grace.
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(900));
 }
 
 TEST_F(MeterSession, CloseDuringTheConnectWaitRunsAfterItAndSendsOneDisconnect) {
