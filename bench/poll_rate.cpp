@@ -65,7 +65,8 @@ void BM_PollRate(benchmark::State& state) {
     const double cpu0 = ThreadCpuSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
     RunEventLoop(seconds * 1000);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     const double cpu = ThreadCpuSeconds() - cpu0;
     const std::size_t reads = PolledReads(meter) - reads0;
     state.SetIterationTime(wall);

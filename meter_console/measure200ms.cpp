@@ -16,15 +16,15 @@ QString EnergyText(uint32_t high, uint32_t low) {
 }
 
 const std::array<TMeasureRow, MEASURE200MS_ROW_COUNT> Measure200msRows = {{
-    {"Urms", "0.00", "V"},     {"Irms", "0.0", "A"},      {"P", "0.00", "KW"},
-    {"S", "0.00", "KVA"},      {"Freq", "0.000", "Hz"},   {"Upk+", "0.00", "V"},
-    {"Upk-", "0.00", "V"},     {"Udc", "0.00", "V"},      {"Uac", "0.00", "V"},
-    {"Ipk+", "0.0", "A"},      {"Ipk-", "0.0", "A"},      {"Idc", "0.0", "A"},
-    {"Iac", "0.0", "A"},       {"UthdR", "0.00", "%"},    {"IthdR", "0.00", "%"},
-    {"UthdF", "0.00", "%"},    {"IthdF", "0.00", "%"},    {"KF", "0.00", ""},
-    {"Q", "0.00", "KVAR"},     {"PF", "0.00", ""},        {"DPF", "0.00", ""},
-    {"UCF", "0.00", ""},       {"ICF", "0.00", ""},       {"WP+", "0", "wh"},
-    {"WP-", "0", "wh"},        {"WQlag", "0", "VARh"},    {"WQlead", "0", "VARh"},
+    {"Urms", "0.00", "V"},  {"Irms", "0.0", "A"},    {"P", "0.00", "KW"},
+    {"S", "0.00", "KVA"},   {"Freq", "0.000", "Hz"}, {"Upk+", "0.00", "V"},
+    {"Upk-", "0.00", "V"},  {"Udc", "0.00", "V"},    {"Uac", "0.00", "V"},
+    {"Ipk+", "0.0", "A"},   {"Ipk-", "0.0", "A"},    {"Idc", "0.0", "A"},
+    {"Iac", "0.0", "A"},    {"UthdR", "0.00", "%"},  {"IthdR", "0.00", "%"},
+    {"UthdF", "0.00", "%"}, {"IthdF", "0.00", "%"},  {"KF", "0.00", ""},
+    {"Q", "0.00", "KVAR"},  {"PF", "0.00", ""},      {"DPF", "0.00", ""},
+    {"UCF", "0.00", ""},    {"ICF", "0.00", ""},     {"WP+", "0", "wh"},
+    {"WP-", "0", "wh"},     {"WQlag", "0", "VARh"},  {"WQlead", "0", "VARh"},
 }};
 
 namespace {
@@ -87,8 +87,8 @@ static_assert(kFormattedRows.size() + kEnergyRows.size() == MEASURE200MS_ROW_COU
 
 }  // namespace
 
-std::array<TMeasureRowTexts, MEASURE200MS_ROW_COUNT> Measure200msTexts(const TmMeasure200msData_Typedef& Data,
-                                                                        const TValueFormatter& Formatter) {
+std::array<TMeasureRowTexts, MEASURE200MS_ROW_COUNT> Measure200msTexts(
+    const TmMeasure200msData_Typedef& Data, const TValueFormatter& Formatter) {
   std::array<TMeasureRowTexts, MEASURE200MS_ROW_COUNT> texts;
   // The power ratio is rounded to a single before it is passed.
   const float power = Formatter.FVRatio * Formatter.FARatio;
@@ -97,10 +97,18 @@ std::array<TMeasureRowTexts, MEASURE200MS_ROW_COUNT> Measure200msTexts(const TmM
   for (const TFormattedRow& r : kFormattedRows) {
     float ratio = 1.0f;
     switch (r.Ratio) {
-      case TRatio::One: ratio = 1.0f; break;
-      case TRatio::Voltage: ratio = Formatter.FVRatio; break;
-      case TRatio::Current: ratio = Formatter.FARatio; break;
-      case TRatio::Power: ratio = power; break;
+      case TRatio::One:
+        ratio = 1.0f;
+        break;
+      case TRatio::Voltage:
+        ratio = Formatter.FVRatio;
+        break;
+      case TRatio::Current:
+        ratio = Formatter.FARatio;
+        break;
+      case TRatio::Power:
+        ratio = power;
+        break;
     }
     if (r.When == TUnitWhen::Before) unit = QString::fromLatin1(r.Unit);
     texts[row].Value = Formatter.GetValueStr(Data.*(r.Field), r.BaseDot, ratio, r.DataFormat, unit);

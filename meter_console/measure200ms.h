@@ -38,5 +38,5 @@ struct TMeasureRowTexts {
   QString Value;
   QString Unit;
 };
-std::array<TMeasureRowTexts, MEASURE200MS_ROW_COUNT> Measure200msTexts(const TmMeasure200msData_Typedef& Data,
-                                                                        const TValueFormatter& Formatter);
+std::array<TMeasureRowTexts, MEASURE200MS_ROW_COUNT> Measure200msTexts(
+    const TmMeasure200msData_Typedef& Data, const TValueFormatter& Formatter);

@@ -45,7 +45,9 @@ void TfrmMain::mmMeterConnectClick(QObject* Sender) {
     SetConnectEnabled(FMeterPresent);
     RunDeferredAfterHandshake();
   } else if (Sender != nullptr) {
-    if (!FPort->Open()) platform::MessageBox(kFailedToOpenUsb, platform::MsgType::Error, platform::MsgButtons::Ok, this);
+    if (!FPort->Open())
+      platform::MessageBox(kFailedToOpenUsb, platform::MsgType::Error, platform::MsgButtons::Ok,
+                           this);
   }
 }
 
@@ -67,17 +69,20 @@ void TfrmMain::RunDeferredAfterHandshake() {
   // Run from the event loop, once the command that waited has returned.
   if (FCloseDeferred) {
     FCloseDeferred = false;
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
   }
   if (FArrivalDeferred) {
     FArrivalDeferred = false;
-    QMetaObject::invokeMethod(this, [this] { PortArrival(FPort.get()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { PortArrival(FPort.get()); }, Qt::QueuedConnection);
   }
   if (FConnectDeferredPending) {
     FConnectDeferredPending = false;
     QObject* sender = FConnectDeferred;
     FConnectDeferred = nullptr;
-    QMetaObject::invokeMethod(this, [this, sender] { mmMeterConnectClick(sender); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, sender] { mmMeterConnectClick(sender); }, Qt::QueuedConnection);
   }
 }
 
@@ -97,7 +102,8 @@ void TfrmMain::PortAfterOpen(TCOMPort* /*Sender*/) {
   } else {
     FTransmitScheduler->SetActived(false);
     FPort->Close();
-    platform::MessageBox(kFailedToOpenUsb, platform::MsgType::Warning, platform::MsgButtons::Ok, this);
+    platform::MessageBox(kFailedToOpenUsb, platform::MsgType::Warning, platform::MsgButtons::Ok,
+                         this);
   }
   SetConnectEnabled(FMeterPresent);
   RunDeferredAfterHandshake();
@@ -139,10 +145,11 @@ void TfrmMain::PortArrival(TCOMPort* /*Sender*/) {
 // --- The window's own device notices ----------------------------------------
 
 void TfrmMain::RegisterDeviceChange() {
-  NotifyDevHandle = platform::UsbDevices().Subscribe([this](platform::UsbChange, const QString& path) {
-    // The port reports the meter itself.
-    if (!FPort->CheckForID(path)) OtherDeviceChanged();
-  });
+  NotifyDevHandle =
+      platform::UsbDevices().Subscribe([this](platform::UsbChange, const QString& path) {
+        // The port reports the meter itself.
+        if (!FPort->CheckForID(path)) OtherDeviceChanged();
+      });
   FMountWatch = new platform::MountWatch([this] { OtherDeviceChanged(); }, this);
 }
 

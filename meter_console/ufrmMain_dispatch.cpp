@@ -11,7 +11,8 @@
 
 // --- Decode thread ----------------------------------------------------------
 
-TWindowThread::TWindowThread(TfrmMain* Owner, platform::Event* CloseEvent, platform::Event* UpdateEvent)
+TWindowThread::TWindowThread(TfrmMain* Owner, platform::Event* CloseEvent,
+                             platform::Event* UpdateEvent)
     : FOwner(Owner), FHandles{CloseEvent, UpdateEvent} {
   FThread = std::thread([this] { Execute(); });
 }
@@ -58,7 +59,8 @@ constexpr std::array<TLoopRead, 8> kLoopReads = {{
 
 void TfrmMain::InitLoopPackDatas() {
   for (int i = 0; i < kLoopPackCount; ++i) {
-    const uint8_t payload[2] = {static_cast<uint8_t>(kLoopReads[i].Command), static_cast<uint8_t>(USBRead)};
+    const uint8_t payload[2] = {static_cast<uint8_t>(kLoopReads[i].Command),
+                                static_cast<uint8_t>(USBRead)};
     InitOnePackData(FLoopFrames[i].data(), kLoopFrameLength, 1, 0, sizeof payload, payload);
     TDataPack& pack = FLoopPacks[i];
     pack.Length = kLoopFrameLength;
@@ -85,8 +87,8 @@ void TfrmMain::SendCommand(TUSBCmd cmd, TUSBRW RW, const uint8_t* pData, uint16_
   payload[1] = static_cast<uint8_t>(RW);
   if (pData != nullptr && Len > 0) std::memcpy(payload.data() + 2, pData, Len);
   std::vector<uint8_t> frame(frameLength);
-  InitOnePackData(frame.data(), static_cast<uint16_t>(frameLength), 0, 0, static_cast<uint16_t>(Len + 2),
-                  payload.data());
+  InitOnePackData(frame.data(), static_cast<uint16_t>(frameLength), 0, 0,
+                  static_cast<uint16_t>(Len + 2), payload.data());
   // Set before the frame goes out: the acknowledgement may be read before
   // Send returns.
   if (pData != nullptr && Len > 0) FLastCMDData = pData[0];
@@ -185,6 +187,8 @@ void TfrmMain::DecodeOne(const TReceivedFrame& Frame) {
   }
 }
 
-void TfrmMain::ProcessDataFormat(const uint8_t* Data, std::size_t Len) { FFormatter.ProcessDataFormat(Data, Len); }
+void TfrmMain::ProcessDataFormat(const uint8_t* Data, std::size_t Len) {
+  FFormatter.ProcessDataFormat(Data, Len);
+}
 
 void TfrmMain::ProcessSetParam(const uint8_t* /*Data*/, std::size_t /*Len*/) {}

@@ -92,7 +92,8 @@ void TfrmMain::CreateBars() {
   mmMeterConnect->setObjectName(QStringLiteral("mmMeterConnect"));
   mmMeterConnect->setCheckable(true);
   // The command itself sets the button up or down by the state it reached.
-  connect(mmMeterConnect, &QAction::triggered, this, [this] { mmMeterConnectClick(mmMeterConnect); });
+  connect(mmMeterConnect, &QAction::triggered, this,
+          [this] { mmMeterConnectClick(mmMeterConnect); });
 
   mmExport = new QAction(QStringLiteral("Ex&port"), this);
   mmExport->setObjectName(QStringLiteral("mmExport"));
@@ -158,7 +159,8 @@ void TfrmMain::CreateDockPanels() {
   // what the left-hand column leaves.
   setCentralWidget(nullptr);
 
-  dpMeasure200msData = MakeDockPanel("dpMeasure200msData", QStringLiteral("Meter"), Qt::LeftDockWidgetArea);
+  dpMeasure200msData =
+      MakeDockPanel("dpMeasure200msData", QStringLiteral("Meter"), Qt::LeftDockWidgetArea);
   dpSetting = MakeDockPanel("dpSetting", QStringLiteral("System"), Qt::LeftDockWidgetArea);
   dpSetup = MakeDockPanel("dpSetup", QStringLiteral("Event Setup"), Qt::LeftDockWidgetArea);
   tabifyDockWidget(dpMeasure200msData, dpSetting);
@@ -167,8 +169,8 @@ void TfrmMain::CreateDockPanels() {
   dpStartPage = MakeDockPanel("dpStartPage", QStringLiteral("Start Page"), Qt::RightDockWidgetArea);
   dpMeasure200msHarmData =
       MakeDockPanel("dpMeasure200msHarmData", QStringLiteral("Harmonics"), Qt::RightDockWidgetArea);
-  dpMeasure200msiHarmData = MakeDockPanel("dpMeasure200msiHarmData", QStringLiteral("Interharmonics "),
-                                          Qt::RightDockWidgetArea);
+  dpMeasure200msiHarmData = MakeDockPanel(
+      "dpMeasure200msiHarmData", QStringLiteral("Interharmonics "), Qt::RightDockWidgetArea);
   dpFlicker = MakeDockPanel("dpFlicker", QStringLiteral("Flick"), Qt::RightDockWidgetArea);
   dpStore = MakeDockPanel("dpStore", QStringLiteral("SD Card"), Qt::RightDockWidgetArea);
   tabifyDockWidget(dpStartPage, dpMeasure200msHarmData);
@@ -178,8 +180,10 @@ void TfrmMain::CreateDockPanels() {
 
   // The bottom container is never shown; its panels exist but nothing
   // fills them.
-  dpDataStream = MakeDockPanel("dpDataStream", QStringLiteral("Data Stream"), Qt::BottomDockWidgetArea);
-  dpDataStream2 = MakeDockPanel("dpDataStream2", QStringLiteral("DataStream2"), Qt::BottomDockWidgetArea);
+  dpDataStream =
+      MakeDockPanel("dpDataStream", QStringLiteral("Data Stream"), Qt::BottomDockWidgetArea);
+  dpDataStream2 =
+      MakeDockPanel("dpDataStream2", QStringLiteral("DataStream2"), Qt::BottomDockWidgetArea);
   dpError = MakeDockPanel("dpError", QStringLiteral("Error"), Qt::BottomDockWidgetArea);
   tabifyDockWidget(dpDataStream, dpDataStream2);
   tabifyDockWidget(dpDataStream2, dpError);
@@ -198,7 +202,8 @@ void TfrmMain::CreateDockPanels() {
   pnlSetup->setEnabled(false);
 
   dpStartPage->setWidget(EmptyPanel(dpStartPage, "dpStartPageContainer"));
-  dpMeasure200msHarmData->setWidget(EmptyPanel(dpMeasure200msHarmData, "dpMeasure200msHarmDataContainer"));
+  dpMeasure200msHarmData->setWidget(
+      EmptyPanel(dpMeasure200msHarmData, "dpMeasure200msHarmDataContainer"));
   dpMeasure200msiHarmData->setWidget(
       EmptyPanel(dpMeasure200msiHarmData, "dpMeasure200msiHarmDataContainer"));
   dpFlicker->setWidget(EmptyPanel(dpFlicker, "dpFlickerContainer"));
@@ -220,7 +225,8 @@ void TfrmMain::CreateDockPanels() {
   lvError = new QTreeWidget(dpError);
   lvError->setObjectName(QStringLiteral("lvError"));
   lvError->setRootIsDecorated(false);
-  lvError->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Error"), QStringLiteral("Remark")});
+  lvError->setHeaderLabels(
+      {QStringLiteral("Time"), QStringLiteral("Error"), QStringLiteral("Remark")});
   dpError->setWidget(lvError);
 
   dpMeasure200msData->raise();
@@ -256,11 +262,13 @@ void TfrmMain::FormCreate() {
   SetConnectEnabled(FMeterPresent);
 
   FReceiveBuff.Clear();
-  FReceiveBuff.SetOnFrameReceived([this](TReceivedFrame&& Frame) { FrameReceived(std::move(Frame)); });
+  FReceiveBuff.SetOnFrameReceived(
+      [this](TReceivedFrame&& Frame) { FrameReceived(std::move(Frame)); });
 
   FTransmitScheduler = std::make_unique<TTransmitScheduler>();
   FTransmitScheduler->SetInterval(kSchedulerPauseMs);
-  FTransmitScheduler->SetOnRunNext([this](const uint8_t* Data, uint32_t Len) { OnTransmitSchedulerRunNext(Data, Len); });
+  FTransmitScheduler->SetOnRunNext(
+      [this](const uint8_t* Data, uint32_t Len) { OnTransmitSchedulerRunNext(Data, Len); });
 
   InitLoopPackDatas();
   InitDecoders();
@@ -269,7 +277,8 @@ void TfrmMain::FormCreate() {
   FUpdateWindowEvent = std::make_unique<platform::Event>(platform::Event::Mode::AutoReset);
   FCloseUpdateWindowEvent = std::make_unique<platform::Event>(platform::Event::Mode::AutoReset);
 
-  FWindowThread = std::make_unique<TWindowThread>(this, FCloseUpdateWindowEvent.get(), FUpdateWindowEvent.get());
+  FWindowThread = std::make_unique<TWindowThread>(this, FCloseUpdateWindowEvent.get(),
+                                                  FUpdateWindowEvent.get());
 
   RegisterDeviceChange();
   CreateSDEventList();
@@ -339,8 +348,8 @@ void TfrmMain::FormShow() {
   // The left column gets its designed width once the window has been laid
   // out at its shown size.
   QTimer::singleShot(0, this, [this] {
-    resizeDocks({dpMeasure200msData, dpMeasure200msHarmData}, {kLeftDockWidth, width() - kLeftDockWidth},
-                Qt::Horizontal);
+    resizeDocks({dpMeasure200msData, dpMeasure200msHarmData},
+                {kLeftDockWidth, width() - kLeftDockWidth}, Qt::Horizontal);
   });
 }
 

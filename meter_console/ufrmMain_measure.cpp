@@ -10,7 +10,8 @@ void TfrmMain::CreateMeasure200msList() {
   lvMeasure200msData = new QTreeWidget(dpMeasure200msData);
   lvMeasure200msData->setObjectName(QStringLiteral("lvMeasure200msData"));
   lvMeasure200msData->setColumnCount(3);
-  lvMeasure200msData->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value"), QStringLiteral("Unit")});
+  lvMeasure200msData->setHeaderLabels(
+      {QStringLiteral("Name"), QStringLiteral("Value"), QStringLiteral("Unit")});
   lvMeasure200msData->setHeaderHidden(true);
   lvMeasure200msData->setRootIsDecorated(false);
   lvMeasure200msData->setSelectionBehavior(QAbstractItemView::SelectRows);

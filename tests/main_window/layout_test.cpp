@@ -101,7 +101,8 @@ TEST_F(MainWindowLayout, DockPanelsAreTabbedLockedAndHarmonicsIsActive) {
     EXPECT_EQ(dock->features(), QDockWidget::NoDockWidgetFeatures) << p.name;
     EXPECT_FALSE(dock->isFloating()) << p.name;
   }
-  EXPECT_EQ(window->tabifiedDockWidgets(Find<QDockWidget>(window.get(), "dpMeasure200msData")).size(), 2);
+  EXPECT_EQ(
+      window->tabifiedDockWidgets(Find<QDockWidget>(window.get(), "dpMeasure200msData")).size(), 2);
   EXPECT_EQ(window->tabifiedDockWidgets(Find<QDockWidget>(window.get(), "dpStore")).size(), 4);
 
   window->show();
@@ -147,9 +148,10 @@ TEST_F(MainWindowLayout, MeasurementListStartsWithItsTwentySevenRows) {
     const char* value;
     const char* unit;
   };
-  for (const Row& r : {Row{0, "Urms", "0.00", "V"}, Row{1, "Irms", "0.0", "A"}, Row{4, "Freq", "0.000", "Hz"},
-                       Row{17, "KF", "0.00", ""}, Row{18, "Q", "0.00", "KVAR"}, Row{23, "WP+", "0", "wh"},
-                       Row{26, "WQlead", "0", "VARh"}}) {
+  for (const Row& r :
+       {Row{0, "Urms", "0.00", "V"}, Row{1, "Irms", "0.0", "A"}, Row{4, "Freq", "0.000", "Hz"},
+        Row{17, "KF", "0.00", ""}, Row{18, "Q", "0.00", "KVAR"}, Row{23, "WP+", "0", "wh"},
+        Row{26, "WQlead", "0", "VARh"}}) {
     const QTreeWidgetItem* item = list->topLevelItem(r.index);
     EXPECT_EQ(item->text(0), QString::fromLatin1(r.caption));
     EXPECT_EQ(item->text(1), QString::fromLatin1(r.value)) << r.caption;

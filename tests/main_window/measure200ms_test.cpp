@@ -1,10 +1,11 @@
+#include "meter_console/measure200ms.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "meter_console/measure200ms.h"
 #include "meter_console/value_formatter.h"
 
 namespace {
@@ -50,8 +51,9 @@ TEST(Measure200msRecord, EnergyTextJoinsHalvesAsSigned64Bit) {
     uint32_t high, low;
     const char* text;
   };
-  for (const Case& c : {Case{1, 5, "4294967301"}, Case{0xFFFFFFFF, 0xFFFFFFFF, "-1"}, Case{0, 0, "0"},
-                        Case{0, 0xFFFFFFFF, "4294967295"}, Case{0x80000000, 0, "-9223372036854775808"}}) {
+  for (const Case& c :
+       {Case{1, 5, "4294967301"}, Case{0xFFFFFFFF, 0xFFFFFFFF, "-1"}, Case{0, 0, "0"},
+        Case{0, 0xFFFFFFFF, "4294967295"}, Case{0x80000000, 0, "-9223372036854775808"}}) {
     EXPECT_EQ(EnergyText(c.high, c.low), QString::fromLatin1(c.text)) << c.high << ":" << c.low;
   }
 }
@@ -92,8 +94,8 @@ TEST(Measure200msTexts, RowsFollowTheirFormatsRatiosAndUnits) {
            Row{0, "23.000", "KV"},  // decimals 2 lowered by 2 for the ratio, plus 3 for the prefix
            Row{4, "-", "Hz"},
            Row{13, "3.50", "%"},
-           Row{17, "0.00", ""},      // a zero with prefix scaling keeps its decimals
-           Row{19, "950", ""},       // PF with prefix scaling: no prefix shown
+           Row{17, "0.00", ""},  // a zero with prefix scaling keeps its decimals
+           Row{19, "950", ""},   // PF with prefix scaling: no prefix shown
            Row{22, "0.00", ""},
            Row{23, "4294967301", "Wh"},
            Row{24, "-1", "Wh"},

@@ -1,13 +1,13 @@
 // The window refreshes its drive list when a volume is mounted or
 // unmounted; the watch that tells it is tested with a real mount.
 
+#include "platform/mount_watch.h"
+
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
 #include <QTemporaryDir>
 #include <QTest>
-
-#include "platform/mount_watch.h"
 
 namespace {
 

@@ -62,7 +62,8 @@ class MeterSession : public ::testing::Test {
   }
   // Waits, serving the window's event loop (decoding runs there), until the
   // meter has seen `count` reads of `command`.
-  static bool WaitForReads(const FakeMeter& fake, uint8_t command, std::size_t count, int timeoutMs = kSettleMs) {
+  static bool WaitForReads(const FakeMeter& fake, uint8_t command, std::size_t count,
+                           int timeoutMs = kSettleMs) {
     return QTest::qWaitFor([&] { return fake.CountOf(command) >= count; }, timeoutMs);
   }
   QString Value(int row) const { return window->lvMeasure200msData->topLevelItem(row)->text(1); }

@@ -27,8 +27,8 @@ TEST_F(MeterSession, ConnectSendsTheConnectFrameThenPollsTheEightReadsOnSchedule
   EXPECT_EQ(frames[0].bytes, kConnectFrame);
   EXPECT_EQ(CountFrames(kConnectFrame), 1u);
   // Polling starts after the acknowledgement, with the setup read.
-  EXPECT_EQ(frames[1].bytes, (Bytes{0xA0, 0xA1, 0xA2, 0xA3, 0x11, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x02,
-                                    0x00, 0x16, 0x00, 0x19, 0x00}));
+  EXPECT_EQ(frames[1].bytes, (Bytes{0xA0, 0xA1, 0xA2, 0xA3, 0x11, 0x00, 0x01, 0x00, 0x00, 0x00,
+                                    0x00, 0x02, 0x00, 0x16, 0x00, 0x19, 0x00}));
   EXPECT_TRUE(meter->Errors().empty()) << meter->Errors().front().toStdString();
 
   std::map<uint8_t, std::vector<Clock::time_point>> sent;
@@ -37,7 +37,8 @@ TEST_F(MeterSession, ConnectSendsTheConnectFrameThenPollsTheEightReadsOnSchedule
     EXPECT_EQ(frames[i].payload.size(), 2u);
     sent[frames[i].payload[0]].push_back(frames[i].time);
   }
-  for (uint8_t command : {22, 24, 15, 11, 12, 13, 20, 21}) EXPECT_FALSE(sent[command].empty()) << int(command);
+  for (uint8_t command : {22, 24, 15, 11, 12, 13, 20, 21})
+    EXPECT_FALSE(sent[command].empty()) << int(command);
   EXPECT_EQ(sent.size(), 8u);
   // The back-to-back reads.
   for (uint8_t command : {11, 12, 13}) EXPECT_GE(sent[command].size(), 20u) << int(command);
@@ -61,11 +62,11 @@ TEST_F(MeterSession, MeasurementListShowsTheRecordTheMeterSent) {
   PutFloat(setup, 92, 100.0f);  // VT ratio
   meter->SetRecord(FakeMeter::kSetupData, setup);
   Bytes record(160, 0);
-  PutFloat(record, 24, 23000.0f);  // Urms
-  PutFloat(record, 64, 0.95f);     // PF
-  PutU32(record, 0, 0x4997E5E0);   // Freq: no value
-  PutU32(record, 112, 1);          // WP_plusH
-  PutU32(record, 40, 5);           // WP_plus
+  PutFloat(record, 24, 23000.0f);   // Urms
+  PutFloat(record, 64, 0.95f);      // PF
+  PutU32(record, 0, 0x4997E5E0);    // Freq: no value
+  PutU32(record, 112, 1);           // WP_plusH
+  PutU32(record, 40, 5);            // WP_plus
   PutU32(record, 116, 0xFFFFFFFF);  // WP_minusH
   PutU32(record, 44, 0xFFFFFFFF);   // WP_minus
   meter->SetRecord(FakeMeter::kMeasure, record);
@@ -74,7 +75,8 @@ TEST_F(MeterSession, MeasurementListShowsTheRecordTheMeterSent) {
   MakeWindow();
   window->FFormatter.FVRatio = 100.0f;  // as the setup answer sets it
   ASSERT_TRUE(Connect());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Value(0) == "23.000"; }, kSettleMs)) << Value(0).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Value(0) == "23.000"; }, kSettleMs))
+      << Value(0).toStdString();
   EXPECT_EQ(Unit(0), "KV");
   EXPECT_EQ(Value(4), "-");
   EXPECT_EQ(Unit(4), "Hz");
@@ -213,13 +215,15 @@ TEST_F(MeterSession, TwoAnswersInOneWriteAreBothHandled) {
   PlugMeter();
   MakeWindow();
   ASSERT_TRUE(Connect());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Value(0) == "1234.50"; }, kSettleMs)) << Value(0).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Value(0) == "1234.50"; }, kSettleMs))
+      << Value(0).toStdString();
 
   Bytes formats{FakeMeter::kDataFormat, 1};
   formats.resize(2 + 560, 0);
   formats[2 + tfUrms * 28 + 1] = 1;  // prefix scaling
   meter->PrependToNextAnswer(FakeMeter::kMeasure, formats);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Value(0) == "1.23450"; }, kSettleMs)) << Value(0).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Value(0) == "1.23450"; }, kSettleMs))
+      << Value(0).toStdString();
   EXPECT_EQ(Unit(0), "KV");
   // Both released a send: the poll did not stall on a time-out.
   const std::size_t before = meter->CountOf(FakeMeter::kMeasure);

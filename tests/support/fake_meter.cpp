@@ -6,21 +6,30 @@ namespace testsupport {
 
 std::size_t FakeMeter::RecordSize(std::uint8_t command) {
   switch (command) {
-    case kSetupData: return 588;
-    case kDataFormat: return 560;
-    case kDateTime: return 8;
-    case kMeasure: return 160;
-    case kHarmonics: return 1248;
-    case kInterharmonics: return 416;
-    case kStatus: return 8;
-    case kFlicker: return 16;
-    default: return 0;
+    case kSetupData:
+      return 588;
+    case kDataFormat:
+      return 560;
+    case kDateTime:
+      return 8;
+    case kMeasure:
+      return 160;
+    case kHarmonics:
+      return 1248;
+    case kInterharmonics:
+      return 416;
+    case kStatus:
+      return 8;
+    case kFlicker:
+      return 16;
+    default:
+      return 0;
   }
 }
 
 FakeMeter::FakeMeter() {
-  for (std::uint8_t command :
-       {kSetupData, kDataFormat, kDateTime, kMeasure, kHarmonics, kInterharmonics, kStatus, kFlicker})
+  for (std::uint8_t command : {kSetupData, kDataFormat, kDateTime, kMeasure, kHarmonics,
+                               kInterharmonics, kStatus, kFlicker})
     records_[command] = Bytes(RecordSize(command), 0);
   writer_ = std::thread([this] { Writer(); });
   line_.SetFrameHook([this](const PcFrame& frame) { OnFrame(frame); });
@@ -105,9 +114,10 @@ bool FakeMeter::WaitForCommand(std::uint8_t command, std::size_t count,
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) return false;
     // The line signals each frame; wait for the next one.
-    line_.WaitForFrames(line_.FrameCount() + 1,
-                        std::min(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now),
-                                 std::chrono::milliseconds(50)));
+    line_.WaitForFrames(
+        line_.FrameCount() + 1,
+        std::min(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now),
+                 std::chrono::milliseconds(50)));
   }
 }
 
@@ -132,7 +142,8 @@ void FakeMeter::OnFrame(const PcFrame& frame) {
       case kSetParam:
         if (frame.payload.size() >= 6) {
           ParamWrite write{};
-          for (int i = 0; i < 4; ++i) write.offset |= std::uint32_t{frame.payload[2 + i]} << (8 * i);
+          for (int i = 0; i < 4; ++i)
+            write.offset |= std::uint32_t{frame.payload[2 + i]} << (8 * i);
           write.value.assign(frame.payload.begin() + 6, frame.payload.end());
           paramWrites_.push_back(std::move(write));
         }

@@ -58,8 +58,8 @@ class FakeMeter {
   void SetRecord(std::uint8_t command, Bytes record);
 
   // Misbehaviour.
-  void SetSilent(bool silent);                     // answers nothing at all
-  void SetAcknowledge(bool acknowledge);           // connect/disconnect answered
+  void SetSilent(bool silent);            // answers nothing at all
+  void SetAcknowledge(bool acknowledge);  // connect/disconnect answered
   void SetAckDelay(std::chrono::milliseconds delay);
   void SetAnswerDelay(std::chrono::milliseconds delay);  // polled reads
   // Each answer goes out in writes of at most `bytes`, `delay` apart
@@ -78,7 +78,8 @@ class FakeMeter {
   std::vector<PcFrame> Frames() const { return line_.Frames(); }
   std::vector<std::uint8_t> Commands() const;  // the command byte of each frame
   std::size_t CountOf(std::uint8_t command) const;
-  bool WaitForCommand(std::uint8_t command, std::size_t count, std::chrono::milliseconds timeout) const;
+  bool WaitForCommand(std::uint8_t command, std::size_t count,
+                      std::chrono::milliseconds timeout) const;
   // Frames of the strict parser's refusal; empty when the PC sent only whole frames.
   std::vector<QString> Errors() const { return line_.Errors(); }
 
