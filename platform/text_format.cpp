@@ -178,7 +178,7 @@ QString Format(const QString& Pattern, double Value) {
     if (left) ++i;
     int width = 0;
     while (i < n && Pattern[i].isDigit() && width < 1000) width = width * 10 + Pattern[i++].digitValue();
-    int precision = 6;
+    int precision = 2;  // the platform's Format writes two decimals when none are given
     if (i < n && Pattern[i] == u'.') {
       ++i;
       precision = 0;

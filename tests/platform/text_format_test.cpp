@@ -127,7 +127,7 @@ TEST(Format, WritesOneFloatingValueThroughAPrintfPattern) {
   EXPECT_EQ(platform::Format("%.2f", 0.125), "0,13");
   EXPECT_EQ(platform::Format("%.4f:1", 100.0), "100,0000:1");
   EXPECT_EQ(platform::Format(",%.1f ", 0.25), ",0,3 ");
-  EXPECT_EQ(platform::Format("%f", 1.0), "1,000000");
+  EXPECT_EQ(platform::Format("%f", 1.0), "1,00");
   EXPECT_EQ(platform::Format("[%6.1f|%-6.1f]", 1.25), "[   1,3|1,3   ]");
   EXPECT_EQ(platform::Format("100%%", 1.0), "100%");
   EXPECT_THROW(platform::Format("%d", 1.0), platform::EConvertError);
