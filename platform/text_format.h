@@ -68,7 +68,8 @@ bool TryStrToFloat(const QString& Text, double& Value);
 
 // One floating value through a printf-like pattern of which only the
 // conversion "%[-][width][.precision]f" and "%%" are understood; the number
-// is written as FormatFixed writes it (precision 6 when not given).
+// is written as FormatFixed writes it (two decimals when none are given,
+// as the platform's Format does).
 // EConvertError for any other conversion.
 QString Format(const QString& Pattern, double Value);
 
