@@ -102,7 +102,8 @@ class TfrmMain : public QMainWindow {
   void CreateControls();
   void CreateBars();
   void CreateDockPanels();
-  QDockWidget* MakeDockPanel(const char* name, const QString& caption, Qt::DockWidgetArea area);
+  QDockWidget* MakeDockPanel(QMainWindow* site, const char* name, const QString& caption,
+                             Qt::DockWidgetArea area);
   void CreateStatusBar();
 
   void FormCreate();
@@ -217,6 +218,7 @@ class TfrmMain : public QMainWindow {
   QToolBar* ToolBar1 = nullptr;
   QToolBar* ToolBar2 = nullptr;
 
+  QMainWindow* FRightDockSite = nullptr;
   QDockWidget* dpMeasure200msData = nullptr;
   QDockWidget* dpSetting = nullptr;
   QDockWidget* dpSetup = nullptr;

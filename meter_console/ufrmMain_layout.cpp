@@ -17,7 +17,6 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
@@ -143,48 +142,57 @@ void TfrmMain::CreateBars() {
   setContextMenuPolicy(Qt::NoContextMenu);
 }
 
-QDockWidget* TfrmMain::MakeDockPanel(const char* name, const QString& caption,
+QDockWidget* TfrmMain::MakeDockPanel(QMainWindow* site, const char* name, const QString& caption,
                                      Qt::DockWidgetArea area) {
-  auto* panel = new QDockWidget(caption, this);
+  auto* panel = new QDockWidget(caption, site);
   panel->setObjectName(QString::fromLatin1(name));
   panel->setAllowedAreas(area);
-  addDockWidget(area, panel);
+  site->addDockWidget(area, panel);
   FDockPanels.append(panel);
   return panel;
 }
 
 void TfrmMain::CreateDockPanels() {
   setDockOptions(QMainWindow::AllowTabbedDocks);
-  // The docking area is the whole client area; the right-hand panels take
-  // what the left-hand column leaves.
-  setCentralWidget(nullptr);
+  // The right-hand tab container takes whatever width the left-hand column
+  // leaves, also when the window is resized: it is a dock site of its own in
+  // the middle of the window.
+  FRightDockSite = new QMainWindow(this);
+  FRightDockSite->setObjectName(QStringLiteral("RightDockSite"));
+  FRightDockSite->setWindowFlags(Qt::Widget);
+  FRightDockSite->setDockOptions(QMainWindow::AllowTabbedDocks);
+  setCentralWidget(FRightDockSite);
 
   dpMeasure200msData =
-      MakeDockPanel("dpMeasure200msData", QStringLiteral("Meter"), Qt::LeftDockWidgetArea);
-  dpSetting = MakeDockPanel("dpSetting", QStringLiteral("System"), Qt::LeftDockWidgetArea);
-  dpSetup = MakeDockPanel("dpSetup", QStringLiteral("Event Setup"), Qt::LeftDockWidgetArea);
+      MakeDockPanel(this, "dpMeasure200msData", QStringLiteral("Meter"), Qt::LeftDockWidgetArea);
+  dpSetting = MakeDockPanel(this, "dpSetting", QStringLiteral("System"), Qt::LeftDockWidgetArea);
+  dpSetup = MakeDockPanel(this, "dpSetup", QStringLiteral("Event Setup"), Qt::LeftDockWidgetArea);
   tabifyDockWidget(dpMeasure200msData, dpSetting);
   tabifyDockWidget(dpSetting, dpSetup);
 
-  dpStartPage = MakeDockPanel("dpStartPage", QStringLiteral("Start Page"), Qt::RightDockWidgetArea);
-  dpMeasure200msHarmData =
-      MakeDockPanel("dpMeasure200msHarmData", QStringLiteral("Harmonics"), Qt::RightDockWidgetArea);
-  dpMeasure200msiHarmData = MakeDockPanel(
-      "dpMeasure200msiHarmData", QStringLiteral("Interharmonics "), Qt::RightDockWidgetArea);
-  dpFlicker = MakeDockPanel("dpFlicker", QStringLiteral("Flick"), Qt::RightDockWidgetArea);
-  dpStore = MakeDockPanel("dpStore", QStringLiteral("SD Card"), Qt::RightDockWidgetArea);
-  tabifyDockWidget(dpStartPage, dpMeasure200msHarmData);
-  tabifyDockWidget(dpMeasure200msHarmData, dpMeasure200msiHarmData);
-  tabifyDockWidget(dpMeasure200msiHarmData, dpFlicker);
-  tabifyDockWidget(dpFlicker, dpStore);
+  dpStartPage = MakeDockPanel(FRightDockSite, "dpStartPage", QStringLiteral("Start Page"),
+                              Qt::RightDockWidgetArea);
+  dpMeasure200msHarmData = MakeDockPanel(FRightDockSite, "dpMeasure200msHarmData",
+                                         QStringLiteral("Harmonics"), Qt::RightDockWidgetArea);
+  dpMeasure200msiHarmData =
+      MakeDockPanel(FRightDockSite, "dpMeasure200msiHarmData", QStringLiteral("Interharmonics "),
+                    Qt::RightDockWidgetArea);
+  dpFlicker =
+      MakeDockPanel(FRightDockSite, "dpFlicker", QStringLiteral("Flick"), Qt::RightDockWidgetArea);
+  dpStore =
+      MakeDockPanel(FRightDockSite, "dpStore", QStringLiteral("SD Card"), Qt::RightDockWidgetArea);
+  FRightDockSite->tabifyDockWidget(dpStartPage, dpMeasure200msHarmData);
+  FRightDockSite->tabifyDockWidget(dpMeasure200msHarmData, dpMeasure200msiHarmData);
+  FRightDockSite->tabifyDockWidget(dpMeasure200msiHarmData, dpFlicker);
+  FRightDockSite->tabifyDockWidget(dpFlicker, dpStore);
 
   // The bottom container is never shown; its panels exist but nothing
   // fills them.
   dpDataStream =
-      MakeDockPanel("dpDataStream", QStringLiteral("Data Stream"), Qt::BottomDockWidgetArea);
+      MakeDockPanel(this, "dpDataStream", QStringLiteral("Data Stream"), Qt::BottomDockWidgetArea);
   dpDataStream2 =
-      MakeDockPanel("dpDataStream2", QStringLiteral("DataStream2"), Qt::BottomDockWidgetArea);
-  dpError = MakeDockPanel("dpError", QStringLiteral("Error"), Qt::BottomDockWidgetArea);
+      MakeDockPanel(this, "dpDataStream2", QStringLiteral("DataStream2"), Qt::BottomDockWidgetArea);
+  dpError = MakeDockPanel(this, "dpError", QStringLiteral("Error"), Qt::BottomDockWidgetArea);
   tabifyDockWidget(dpDataStream, dpDataStream2);
   tabifyDockWidget(dpDataStream2, dpError);
   for (QDockWidget* panel : {dpDataStream, dpDataStream2, dpError}) panel->hide();
@@ -231,6 +239,7 @@ void TfrmMain::CreateDockPanels() {
 
   dpMeasure200msData->raise();
   dpMeasure200msHarmData->raise();
+  resizeDocks({dpMeasure200msData}, {kLeftDockWidth}, Qt::Horizontal);
 }
 
 void TfrmMain::CreateStatusBar() {
@@ -345,12 +354,6 @@ void TfrmMain::FormShow() {
   dpDataStream2->hide();
   dpError->hide();
   dpMeasure200msHarmData->raise();
-  // The left column gets its designed width once the window has been laid
-  // out at its shown size.
-  QTimer::singleShot(0, this, [this] {
-    resizeDocks({dpMeasure200msData, dpMeasure200msHarmData},
-                {kLeftDockWidth, width() - kLeftDockWidth}, Qt::Horizontal);
-  });
 }
 
 void TfrmMain::mmWindowClick(QAction* button) {

@@ -97,13 +97,17 @@ TEST_F(MainWindowLayout, DockPanelsAreTabbedLockedAndHarmonicsIsActive) {
     auto* dock = Find<QDockWidget>(window.get(), p.name);
     ASSERT_NE(dock, nullptr);
     EXPECT_EQ(dock->windowTitle(), QString::fromLatin1(p.caption)) << p.name;
-    EXPECT_EQ(window->dockWidgetArea(dock), p.area) << p.name;
+    auto* site = qobject_cast<QMainWindow*>(dock->parentWidget());
+    ASSERT_NE(site, nullptr) << p.name;
+    EXPECT_EQ(site->dockWidgetArea(dock), p.area) << p.name;
     EXPECT_EQ(dock->features(), QDockWidget::NoDockWidgetFeatures) << p.name;
     EXPECT_FALSE(dock->isFloating()) << p.name;
   }
   EXPECT_EQ(
       window->tabifiedDockWidgets(Find<QDockWidget>(window.get(), "dpMeasure200msData")).size(), 2);
-  EXPECT_EQ(window->tabifiedDockWidgets(Find<QDockWidget>(window.get(), "dpStore")).size(), 4);
+  EXPECT_EQ(window->FRightDockSite->tabifiedDockWidgets(Find<QDockWidget>(window.get(), "dpStore"))
+                .size(),
+            4);
 
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -122,6 +126,20 @@ TEST_F(MainWindowLayout, DockPanelsAreTabbedLockedAndHarmonicsIsActive) {
   button->setChecked(false);
   window->mmWindowClick(button);
   EXPECT_TRUE(Find<QDockWidget>(window.get(), "dpFlicker")->isHidden());
+}
+
+TEST_F(MainWindowLayout, LeftColumnKeepsItsWidthAndTheRightTakesTheRest) {
+  auto* left = Find<QDockWidget>(window.get(), "dpMeasure200msData");
+  auto* right = Find<QDockWidget>(window.get(), "dpMeasure200msHarmData");
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  for (const QSize size : {QSize(1600, 1000), QSize(800, 600)}) {
+    window->resize(size);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->width() == size.width(); }, 5000));
+    QTest::qWait(20);
+    EXPECT_EQ(left->width(), 271) << size.width();
+    EXPECT_GT(right->width(), size.width() - 271 - 40) << size.width();
+  }
 }
 
 TEST_F(MainWindowLayout, SettingPanelsStartDisabledAndStatusBarHasTwoPanels) {
