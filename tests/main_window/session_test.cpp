@@ -252,7 +252,7 @@ TEST_F(MeterSession, ShortSplitAndGarbledAnswersNeitherCrashNorStopThePoll) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return Value(0) == "2.00"; }, kSettleMs));
 
   // Garbled: noise on the line, a wrong checksum (that poll times out after
-  // 3 s), then answers split into small pieces.
+  // 3 s), then answers split into small chunks.
   ASSERT_TRUE(meter->Line().SendRaw({0xD0, 0xD0, 0x13, 0x37, 0xD0, 0xD1, 0x00}));
   meter->CorruptChecksums(FakeMeter::kMeasure, 1);
   meter->SetChunks(7, std::chrono::milliseconds(1));

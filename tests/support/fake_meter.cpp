@@ -189,7 +189,7 @@ void FakeMeter::Answer(std::uint8_t command, Bytes parameters, std::chrono::mill
     line_.SendRaw(bytes, std::chrono::seconds(2));
     return;
   }
-  // Pieces go out in the order they were made: a later answer never
+  // Chunks go out in the order they were made: a later answer never
   // overtakes the rest of an earlier one.
   auto due = std::chrono::steady_clock::now() + delay;
   if (!pending_.empty()) due = std::max(due, pending_.back().due);
@@ -216,11 +216,11 @@ void FakeMeter::Writer() {
       wake_.wait_until(lock, due);
       continue;
     }
-    Pending piece = std::move(pending_.front());
+    Pending chunk = std::move(pending_.front());
     pending_.pop_front();
     writerBusy_ = true;
     lock.unlock();
-    line_.SendRaw(piece.bytes, std::chrono::seconds(2));
+    line_.SendRaw(chunk.bytes, std::chrono::seconds(2));
     lock.lock();
     writerBusy_ = false;
   }

@@ -116,7 +116,7 @@ class FakeMeter {
   std::map<std::uint8_t, std::size_t> answerLength_;
   std::vector<ParamWrite> paramWrites_;
   std::deque<Pending> pending_;  // in due order
-  bool writerBusy_ = false;      // the writer thread is writing a piece
+  bool writerBusy_ = false;      // the writer thread is writing a chunk
   bool stopping_ = false;
   std::thread writer_;
 };
