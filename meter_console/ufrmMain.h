@@ -189,10 +189,6 @@ class TfrmMain : public QMainWindow {
   // Frames handed from the read thread to decoding, oldest first.
   std::mutex FDecodeLock;
   std::deque<TReceivedFrame> FDecodeQueue;
-  // Each frame goes to the port whole: polls (scheduler thread) and
-  // commands (main thread) take this around Send. Never take the
-  // scheduler's lock while holding it.
-  std::mutex FSendLock;
 
   // One handshake at a time: what comes during an acknowledgement wait runs
   // when it ends.

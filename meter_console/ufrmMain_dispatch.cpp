@@ -74,8 +74,9 @@ void TfrmMain::InitLoopPackDatas() {
 // --- Sending ----------------------------------------------------------------
 
 void TfrmMain::OnTransmitSchedulerRunNext(const uint8_t* Data, uint32_t Len) {
+  // Polls (this thread) and commands (main thread) reach the port whole:
+  // Send writes one frame at a time.
   if (!FPort->Actived()) return;
-  std::lock_guard lock(FSendLock);
   FPort->Send(Data, Len);
 }
 
@@ -92,7 +93,6 @@ void TfrmMain::SendCommand(TUSBCmd cmd, TUSBRW RW, const uint8_t* pData, uint16_
   // Set before the frame goes out: the acknowledgement may be read before
   // Send returns.
   if (pData != nullptr && Len > 0) FLastCMDData = pData[0];
-  std::lock_guard lock(FSendLock);
   FPort->Send(frame.data(), frameLength);
 }
 
