@@ -6,6 +6,7 @@
 #include <exception>
 #include <vector>
 
+#include "meter_console/byte_order.h"
 #include "meter_console/ufrmMain.h"
 #include "meter_link/uPort.h"
 
@@ -99,7 +100,7 @@ void TfrmMain::SendCommand(TUSBCmd cmd, TUSBRW RW, const uint8_t* pData, uint16_
 void TfrmMain::SetParam(uint32_t Offset, const uint8_t* pData, int32_t DataLen) {
   if (DataLen < 0 || DataLen > 0xFFFF - 4) return;
   std::vector<uint8_t> buffer(size_t(DataLen) + 4);
-  for (int i = 0; i < 4; ++i) buffer[i] = static_cast<uint8_t>(Offset >> (8 * i));
+  WriteU32LE(buffer.data(), Offset);
   if (pData != nullptr && DataLen > 0) std::memcpy(buffer.data() + 4, pData, size_t(DataLen));
   SendCommand(cmdSetParam, USBWrite, buffer.data(), static_cast<uint16_t>(DataLen + 4));
 }
