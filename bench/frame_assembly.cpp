@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "meter_console/frame_assembler.h"
+#include "tests/meter_console/frame_test_util.h"
 
 namespace {
 
@@ -16,11 +17,7 @@ std::vector<uint8_t> MeterFrame(uint8_t cmd, size_t params, std::mt19937& rng) {
   payload[0] = cmd;
   payload[1] = USBWrite;
   for (size_t i = 2; i < payload.size(); ++i) payload[i] = static_cast<uint8_t>(rng());
-  std::vector<uint8_t> frame(payload.size() + 15);
-  InitOnePackData(frame.data(), static_cast<uint16_t>(frame.size()), 1, 0,
-                  static_cast<uint16_t>(payload.size()), payload.data());
-  for (uint8_t k = 0; k < 4; ++k) frame[k] = static_cast<uint8_t>(0xD0 + k);
-  return frame;
+  return testframes::MeterFrame(payload);
 }
 
 struct Stream {
