@@ -65,6 +65,10 @@ void TWaveformSeries::DrawLine(platform::Canvas& DC) const {
 // Paint
 
 void TWaveform::Paint() {
+  // The surface arrives erased: a column saved from the previous picture
+  // must never be put back onto this one, whether the cursor is drawn again
+  // or not.
+  FPreIndicatorX = -1;
   platform::Canvas& screen = Canvas();
   screen.font = Font();
   screen.brush = platform::Brush{Color(), platform::BrushStyle::Solid};
@@ -97,10 +101,9 @@ void TWaveform::Paint() {
   }
   restore();
 
-  if (FIndicatorShow && FIndicatorIndex != -1) {
+  if (FIndicatorShow) {
     const int column = IndicatorColumn();
     if (column != -1) {
-      FPreIndicatorX = -1;  // the picture under the saved column was just renewed
       DrawIndicator(column, 0, false);
       DrawIndicatorValue(false);
     }

@@ -103,12 +103,16 @@ TEST_F(CursorChart, APaintRedrawsTheCursorAndAnIndexLeftFromOlderDataDrawsNothin
   shown_.Paint();
   EXPECT_EQ(shown_.At(Column(299), 60), Rgb(clRed));
 
+  const int oldColumn = Column(299);
   chart().MainSeries()->AddYValues({1, 2, 3});  // the cursor index stays at 299
-  const QImage& surface = shown_.Paint();
+  const QImage fresh = shown_.Paint().copy();
   for (int y = kTop; y < 100; ++y)
-    for (int x = 0; x < surface.width(); ++x) ASSERT_NE(shown_.At(x, y), Rgb(clRed));
+    for (int x = 0; x < fresh.width(); ++x) ASSERT_NE(shown_.At(x, y), Rgb(clRed));
   QTest::keyClick(&chart(), Qt::Key_Left);
   EXPECT_EQ(chart().IndicatorIndex(), 2);
+  // The column saved under the old line belongs to the old picture: it is
+  // not put back onto the new one.
+  for (int y = kTop; y < 100; ++y) ASSERT_EQ(shown_.At(oldColumn, y), fresh.pixel(oldColumn, y)) << y;
 }
 
 TEST_F(CursorChart, KeysMoveTheCursorAndClampAtTheEnds) {
