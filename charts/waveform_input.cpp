@@ -114,7 +114,7 @@ void TWaveform::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, i
     FZoomSelectStartPt = QPoint(X, Y);
     X = std::max(X, Margins().Left);
     Y = std::max(Y, Margins().Top);
-    if (FIndicatorShow && FIndicatorIndex != -1) {
+    if (FIndicatorShow) {
       const int column = IndicatorColumn();
       if (column != -1) {
         DrawIndicator(column, 0, true);
@@ -133,6 +133,7 @@ void TWaveform::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int
     X = std::min(X, ClientWidth() - Margins().Right);
     Y = std::min(Y, ClientHeight() - Margins().Bottom);
     FZoomEndPt = QPoint(X, Y);
+    FZooming = false;
     if (FZoomEndPt.x() > FZoomStartPt.x() && FZoomEndPt.y() > FZoomStartPt.y()) {
       const auto span =
           charts::ZoomSpan(FMainSeries->FPoints, Margins().Left, FZoomStartPt.x(), FZoomEndPt.x());
@@ -140,8 +141,6 @@ void TWaveform::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int
         for (TWaveformSeries* series : FSeries)
           if (!series->FYValues.isEmpty()) series->ZoomTo(span->first, span->second);
         FIndicatorIndex = -1;
-        FPreIndicatorX = -1;
-        FZooming = false;
         Repaint();
       } else {
         Canvas().Draw(0, 0, FZoomSelectRect);
@@ -150,15 +149,11 @@ void TWaveform::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int
                FZoomStartPt.y() - FZoomEndPt.y() >= kUnzoomDistance) {
       for (TWaveformSeries* series : FSeries) series->Unzoom();
       FIndicatorIndex = -1;
-      FPreIndicatorX = -1;
-      FZooming = false;
       Repaint();
     } else {
-      FZooming = false;
       Repaint();
     }
     FZoomSelectRect = QImage();
-    FZooming = false;
   }
   platform::CustomControl::MouseUp(Button, Shift, X, Y);
 }
@@ -191,7 +186,6 @@ void TWaveform::KeyDown(int Key, Qt::KeyboardModifiers Shift) {
   }
   FIndicatorIndex =
       charts::CursorKeyIndex(key, FIndicatorIndex, static_cast<int>(FMainSeries->FPoints.size()));
-  if (FIndicatorIndex == -1) return;
   const int column = IndicatorColumn();
   if (column == -1) return;
   DrawIndicator(column, 0, false);
