@@ -132,19 +132,26 @@ void TWaveform::DrawPicture(platform::Canvas& DC) {
 // ---------------------------------------------------------------------------
 // Axes
 
+namespace {
+
+// Yellow axis lines and ticks, white label text in the control's font over
+// a transparent background. Paint puts the canvas state back afterwards.
+void UseAxisStyle(platform::Canvas& DC, const platform::Font& font, unsigned textAlign) {
+  DC.pen = platform::Pen{clYellow, platform::PenStyle::Solid};
+  DC.font = font;
+  DC.font.Color = clWhite;
+  DC.textAlign = textAlign;
+  DC.bkMode = platform::BkMode::Transparent;
+}
+
+}  // namespace
+
 void TWaveform::DrawAxisXLabels(platform::Canvas& DC) {
   const int CW = ClientWidth();
   const int CH = ClientHeight();
   const platform::ControlMargins& m = Margins();
   const std::optional<int> mul = GetXLabelsIntervalMul(FXStep, FAxisXLabelIntervalMin);
-
-  const platform::Pen previousPen = DC.pen;
-  const platform::Font previousFont = DC.font;
-  DC.pen = platform::Pen{clYellow, platform::PenStyle::Solid};
-  DC.font = Font();
-  DC.font.Color = clWhite;
-  DC.textAlign = platform::TA_CENTER | platform::TA_TOP;
-  DC.bkMode = platform::BkMode::Transparent;
+  UseAxisStyle(DC, Font(), platform::TA_CENTER | platform::TA_TOP);
 
   const int y0 = CH - m.Bottom + 2;
   DC.MoveTo(m.Left - 2, y0);
@@ -178,20 +185,11 @@ void TWaveform::DrawAxisXLabels(platform::Canvas& DC) {
       }
     }
   }
-  DC.font = previousFont;
-  DC.pen = previousPen;
 }
 
 void TWaveform::DrawAxisYLabels(platform::Canvas& DC) {
   const std::optional<double> mul = GetYLabelsIntervalMul(FYStep, FAxisYLabelIntervalMin);
-
-  const platform::Pen previousPen = DC.pen;
-  const platform::Font previousFont = DC.font;
-  DC.pen = platform::Pen{clYellow, platform::PenStyle::Solid};
-  DC.font = Font();
-  DC.font.Color = clWhite;
-  DC.textAlign = platform::TA_RIGHT | platform::TA_TOP;
-  DC.bkMode = platform::BkMode::Transparent;
+  UseAxisStyle(DC, Font(), platform::TA_RIGHT | platform::TA_TOP);
 
   DC.MoveTo(-2, charts::PixelRound(FYStep * FAxisYMax));
   DC.LineTo(-2, charts::PixelRound(FYStep * FAxisYMin) - 3);
@@ -222,9 +220,6 @@ void TWaveform::DrawAxisYLabels(platform::Canvas& DC) {
   DC.MoveTo(-2, 0);
   DC.LineTo(-7, 0);
   DC.TextOut(-12, 6, QStringLiteral("0"));
-
-  DC.font = previousFont;
-  DC.pen = previousPen;
 }
 
 void TWaveform::DrawBaseLine(platform::Canvas& DC) {
