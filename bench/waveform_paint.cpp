@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QImage>
 #include <cmath>
+#include <memory>
 #include <random>
 
 #include "charts/uWaveform.h"
@@ -49,25 +50,34 @@ const ThreeSeries& Data(qsizetype n) {
   return *data;
 }
 
-void BM_WaveformPaint(benchmark::State& state) {
-  const ThreeSeries& data = Data(state.range(0));
+// A shown chart with both axes labelled and two series beside the main one.
+struct ThreeSeriesChart {
+  ThreeSeriesChart() {
+    chart.resize(kWidth, kHeight);
+    chart.SetAxisXLabels(true);
+    chart.SetAxisYLabels(true);
+    chart.show();
+    max->SetColor(clYellow);
+    min->SetColor(clBlue);
+    chart.AddSeries(max);
+    chart.AddSeries(min);
+  }
+  void Fill(const ThreeSeries& data) {
+    chart.MainSeries()->AddYValues(data.main);
+    max->AddYValues(data.max);
+    min->AddYValues(data.min);
+  }
   TWaveform chart;
-  chart.resize(kWidth, kHeight);
-  chart.SetAxisXLabels(true);
-  chart.SetAxisYLabels(true);
-  chart.show();
-  auto* max = new TWaveformSeries(&chart);
-  auto* min = new TWaveformSeries(&chart);
-  max->SetColor(clYellow);
-  min->SetColor(clBlue);
-  chart.AddSeries(max);
-  chart.AddSeries(min);
-  chart.MainSeries()->AddYValues(data.main);
-  max->AddYValues(data.max);
-  min->AddYValues(data.min);
+  TWaveformSeries* max = new TWaveformSeries(&chart);
+  TWaveformSeries* min = new TWaveformSeries(&chart);
+};
+
+void BM_WaveformPaint(benchmark::State& state) {
+  ThreeSeriesChart shown;
+  shown.Fill(Data(state.range(0)));
   for (auto _ : state) {
-    chart.Repaint();
-    benchmark::DoNotOptimize(chart.Surface().constBits());
+    shown.chart.Repaint();
+    benchmark::DoNotOptimize(shown.chart.Surface().constBits());
   }
   state.counters["points"] = static_cast<double>(state.range(0));
 }
@@ -75,23 +85,13 @@ void BM_WaveformPaint(benchmark::State& state) {
 // The first paint after new data: the ranges are found again.
 void BM_WaveformPaintNewData(benchmark::State& state) {
   const ThreeSeries& data = Data(state.range(0));
-  TWaveform chart;
-  chart.resize(kWidth, kHeight);
-  chart.SetAxisXLabels(true);
-  chart.SetAxisYLabels(true);
-  chart.show();
-  auto* max = new TWaveformSeries(&chart);
-  auto* min = new TWaveformSeries(&chart);
-  chart.AddSeries(max);
-  chart.AddSeries(min);
+  ThreeSeriesChart shown;
   for (auto _ : state) {
     state.PauseTiming();
-    chart.MainSeries()->AddYValues(data.main);
-    max->AddYValues(data.max);
-    min->AddYValues(data.min);
+    shown.Fill(data);
     state.ResumeTiming();
-    chart.Repaint();
-    benchmark::DoNotOptimize(chart.Surface().constBits());
+    shown.chart.Repaint();
+    benchmark::DoNotOptimize(shown.chart.Surface().constBits());
   }
   state.counters["points"] = static_cast<double>(state.range(0));
 }
