@@ -1,6 +1,5 @@
 #include "charts/waveform_cursor.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace charts {

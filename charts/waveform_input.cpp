@@ -3,6 +3,7 @@
 // and the focus rules. A cursor move never repaints the chart: it touches
 // one pixel column and the readout band of the screen surface.
 
+#include <algorithm>
 #include <exception>
 
 #include "charts/uWaveform.h"

@@ -1,5 +1,6 @@
 #include "charts/waveform_labels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 

@@ -2,7 +2,6 @@
 // labels, the series' lines and the base line; then the cursor and the
 // owner's overlays.
 
-#include <cmath>
 #include <cstdint>
 
 #include "charts/label_pattern.h"
