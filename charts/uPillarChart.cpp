@@ -163,7 +163,6 @@ void TPillarChart::DrawXLable(platform::Canvas& DC, int W) {
     return;
   }
 
-  FRects.resize(FValues.size());
   // Bars reaching below the control are cut there: the height must stay a
   // number a pixel coordinate can hold.
   const double lowest = -static_cast<double>(ClientHeight()) - 2;
