@@ -26,11 +26,6 @@ void PollSignal::Set() {
   [[maybe_unused]] ssize_t n = write(fd_, &one, sizeof one);
 }
 
-void PollSignal::Reset() {
-  std::uint64_t value;
-  [[maybe_unused]] ssize_t n = read(fd_, &value, sizeof value);
-}
-
 bool PollSignal::IsSet() const {
   pollfd p{fd_, POLLIN, 0};
   return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;

@@ -11,8 +11,9 @@
 
 namespace platform {
 
-// A manual-reset signal that poll() can wait on (an eventfd): it stands for
-// the event that stops a thread blocked on the line.
+// A signal that poll() can wait on (an eventfd) and that stays set once set:
+// it stands for the event that stops a thread blocked on the line. Each
+// opening of the line makes a fresh one.
 class PollSignal {
  public:
   PollSignal();
@@ -22,7 +23,6 @@ class PollSignal {
 
   bool Valid() const { return fd_ >= 0; }
   void Set();
-  void Reset();
   bool IsSet() const;
   int Fd() const { return fd_; }
 
