@@ -12,6 +12,7 @@
 
 #include "meter_console/ufrmMain.h"
 #include "meter_link/uPort.h"
+#include "tests/main_window/session_fixture.h"
 #include "tests/support/fake_meter.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/udev/umockdev_meter.h"
@@ -22,12 +23,8 @@ using testsupport::Bytes;
 using testsupport::FakeMeter;
 
 constexpr int kSettleMs = 10000;
-const Bytes kConnectFrame = {0xA0, 0xA1, 0xA2, 0xA3, 0x12, 0x00,
-                             0x00, 0x00, 0x00, 0x00, 0x00, 0x03,
-                             0x00, 0x00, 0x01, 0xFF, 0x03, 0x01};
-const Bytes kDisconnectFrame = {0xA0, 0xA1, 0xA2, 0xA3, 0x12, 0x00,
-                                0x00, 0x00, 0x00, 0x00, 0x00, 0x03,
-                                0x00, 0x00, 0x01, 0x00, 0x04, 0x00};
+using sessiontest::kConnectFrame;
+using sessiontest::kDisconnectFrame;
 
 std::size_t Count(const FakeMeter &meter, const Bytes &frame) {
   std::size_t n = 0;
