@@ -153,9 +153,11 @@ void Canvas::FillDevice(qint64 left, qint64 top, qint64 right, qint64 bottom, QR
   top = std::max<qint64>(top, 0);
   right = std::min<qint64>(right, surface_->width());
   bottom = std::min<qint64>(bottom, surface_->height());
+  // Wholly right of or below the surface: no row pointer may reach there.
+  if (left >= right || top >= bottom) return;
   for (qint64 y = top; y < bottom; ++y) {
     QRgb* line = reinterpret_cast<QRgb*>(surface_->scanLine(static_cast<int>(y)));
-    std::fill(line + left, line + std::max(left, right), rgb);
+    std::fill(line + left, line + right, rgb);
   }
 }
 
