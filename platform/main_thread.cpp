@@ -26,9 +26,11 @@ MainThreadCaller::MainThreadCaller() : state_(std::make_shared<State>()) {}
 MainThreadCaller::~MainThreadCaller() { Release(); }
 
 bool MainThreadCaller::Call(std::function<void()> fn) {
+  std::uint64_t generation;
   {
     std::lock_guard lock(state_->mutex);
     if (state_->released) return false;
+    generation = state_->generation;
   }
   if (IsMainThread()) {
     fn();
@@ -42,12 +44,6 @@ bool MainThreadCaller::Call(std::function<void()> fn) {
     bool done = false;
   };
   auto pending = std::make_shared<Pending>();
-  std::uint64_t generation;
-  {
-    std::lock_guard lock(state_->mutex);
-    if (state_->released) return false;
-    generation = state_->generation;
-  }
   std::shared_ptr<State> state = state_;
   QMetaObject::invokeMethod(
       app,
