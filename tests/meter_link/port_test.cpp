@@ -1,7 +1,6 @@
 #include "meter_link/uPort.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +18,7 @@
 #include "tests/support/pty_pair.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_usb_devices.h"
+#include "tests/support/process_cpu.h"
 
 namespace {
 
@@ -66,13 +66,7 @@ void ProcessEvents() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
-// CPU time of the whole process, to tell a sleeping thread from a spinning one.
-std::chrono::milliseconds ProcessCpuTime() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return std::chrono::milliseconds(usage.ru_utime.tv_sec * 1000 + usage.ru_utime.tv_usec / 1000 +
-                                   usage.ru_stime.tv_sec * 1000 + usage.ru_stime.tv_usec / 1000);
-}
+using testsupport::ProcessCpuTime;
 
 TEST(CheckForID, MatchesTheIdsAfterTheFirstVidAndPidTags) {
   testsupport::TestUsbDevices devices;

@@ -1,7 +1,5 @@
 #include "meter_link/uTransmitScheduler.h"
 
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,6 +10,8 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+
+#include "tests/support/process_cpu.h"
 
 namespace {
 
@@ -228,13 +228,7 @@ TEST_F(SchedulerTest, SwitchedOffItSendsNothingAndTheTimerKeepsTheRemainingCount
   scheduler_.SetActived(false);
 }
 
-// CPU time of the whole process, to tell a sleeping thread from a spinning one.
-std::chrono::milliseconds ProcessCpuTime() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return std::chrono::milliseconds(usage.ru_utime.tv_sec * 1000 + usage.ru_utime.tv_usec / 1000 +
-                                   usage.ru_stime.tv_sec * 1000 + usage.ru_stime.tv_usec / 1000);
-}
+using testsupport::ProcessCpuTime;
 
 TEST_F(SchedulerTest, WithEveryPackWaitingItSleepsAndSendsTheReturningPackWithoutRelease) {
   NamedPack &a = Pack('A', 2);
