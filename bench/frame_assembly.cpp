@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "meter_console/frame_assembler.h"
-#include "tests/meter_console/frame_test_util.h"
+#include "meter_protocol/frame_assembler.h"
+#include "tests/meter_protocol/frame_test_util.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "meter_console/value_formatter.h"
+#include "meter_protocol/value_formatter.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "meter_console/value_formatter.h"
+#include "meter_protocol/value_formatter.h"
 
 bool ReadMeasure200msData(const uint8_t* data, std::size_t len, TmMeasure200msData_Typedef& out) {
   if (data == nullptr || len < MEASURE200MS_DATA_LEN) return false;

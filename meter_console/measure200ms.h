@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "meter_console/uTypeDef.h"
+#include "meter_protocol/uTypeDef.h"
 
 constexpr std::size_t MEASURE200MS_DATA_LEN = sizeof(TmMeasure200msData_Typedef);
 

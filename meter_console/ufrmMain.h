@@ -12,10 +12,10 @@
 #include <mutex>
 #include <thread>
 
-#include "meter_console/frame_assembler.h"
+#include "meter_protocol/frame_assembler.h"
 #include "meter_console/measure200ms.h"
-#include "meter_console/usb_frame.h"
-#include "meter_console/value_formatter.h"
+#include "meter_protocol/usb_frame.h"
+#include "meter_protocol/value_formatter.h"
 #include "meter_link/uTransmitScheduler.h"
 #include "platform/event.h"
 #include "platform/main_thread.h"

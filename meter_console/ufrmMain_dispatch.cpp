@@ -6,7 +6,7 @@
 #include <exception>
 #include <vector>
 
-#include "meter_console/byte_order.h"
+#include "meter_protocol/byte_order.h"
 #include "meter_console/ufrmMain.h"
 #include "meter_link/uPort.h"
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "meter_console/frame_assembler.h"
+#include "meter_protocol/frame_assembler.h"
 
 namespace {
 

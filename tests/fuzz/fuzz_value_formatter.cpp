@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "meter_console/byte_order.h"
-#include "meter_console/uTypeDef.h"
-#include "meter_console/value_formatter.h"
+#include "meter_protocol/byte_order.h"
+#include "meter_protocol/uTypeDef.h"
+#include "meter_protocol/value_formatter.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "meter_console/value_formatter.h"
+#include "meter_protocol/value_formatter.h"
 
 namespace {
 

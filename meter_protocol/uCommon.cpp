@@ -1,4 +1,4 @@
-#include "meter_console/uCommon.h"
+#include "meter_protocol/uCommon.h"
 
 #include <bit>
 #include <cmath>

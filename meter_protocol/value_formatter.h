@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "meter_console/uCommon.h"
-#include "meter_console/uTypeDef.h"
+#include "meter_protocol/uCommon.h"
+#include "meter_protocol/uTypeDef.h"
 
 // The three fields of the meter's setup record that set the ratios.
 struct TMeasureRatioFields {

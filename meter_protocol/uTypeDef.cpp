@@ -1,8 +1,8 @@
-#include "meter_console/uTypeDef.h"
+#include "meter_protocol/uTypeDef.h"
 
 #include <cstring>
 
-#include "meter_console/byte_order.h"
+#include "meter_protocol/byte_order.h"
 
 // ---------------------------------------------------------------------------
 // Meter time stamp

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "meter_console/usb_frame.h"
+#include "meter_protocol/usb_frame.h"
 
 namespace {
 

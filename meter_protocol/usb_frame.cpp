@@ -1,8 +1,8 @@
-#include "meter_console/usb_frame.h"
+#include "meter_protocol/usb_frame.h"
 
 #include <cstring>
 
-#include "meter_console/byte_order.h"
+#include "meter_protocol/byte_order.h"
 
 uint16_t GetCheckSum(const uint8_t* Data, uint16_t Length) {
   uint32_t sum = 0;

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "meter_console/byte_order.h"
-#include "meter_console/value_formatter.h"
+#include "meter_protocol/byte_order.h"
+#include "meter_protocol/value_formatter.h"
 #include "platform/text_format.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "meter_console/value_formatter.h"
+#include "meter_protocol/value_formatter.h"
 
 #include <algorithm>
 #include <bit>

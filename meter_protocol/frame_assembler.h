@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "meter_console/usb_frame.h"
+#include "meter_protocol/usb_frame.h"
 
 // One complete, checked meter frame. Data holds DataLength payload bytes
 // (command byte, read/write byte, parameters); empty for DataLength 0.

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "meter_console/uTypeDef.h"
+#include "meter_protocol/uTypeDef.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "meter_console/frame_assembler.h"
+#include "meter_protocol/frame_assembler.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "meter_console/usb_frame.h"
+#include "meter_protocol/usb_frame.h"
 
 namespace testframes {
 

@@ -76,6 +76,19 @@ inline constexpr std::array<uint64_t, 15> Data_Interval = {
 inline constexpr std::array<uint64_t, 18> Enable_Times = {
     0, 2, 4, 6, 12, 24, 48, 60, 120, 300, 600, 1440, 2880, 5760, 11520, 23040, 43200, 86400};
 
+// The recording setup: which table entries the meter records with. The
+// setup record carries it at offset 0, a trend profile at its end.
+struct TcdSSetupRecord_TypeDef {
+  uint32_t Recording_Item;
+  uint32_t Data_Interval;  // index into Data_Interval
+  uint32_t Screen_Interval;
+  uint32_t Repate_Times;
+  uint32_t Enable_Time;  // index into Enable_Times
+};
+static_assert(sizeof(TcdSSetupRecord_TypeDef) == 20);
+static_assert(offsetof(TcdSSetupRecord_TypeDef, Data_Interval) == 4);
+static_assert(offsetof(TcdSSetupRecord_TypeDef, Enable_Time) == 16);
+
 // Entry `indx` as a whole number of "Second", "Minute" or "Hour". An index
 // from the meter or a card beyond the table gives 0 and an empty unit word.
 uint64_t GetDataInterval(uint32_t indx, QString& _Unit);
