@@ -75,9 +75,13 @@ void TfrmMain::InitLoopPackDatas() {
 // --- Sending ----------------------------------------------------------------
 
 void TfrmMain::OnTransmitSchedulerRunNext(const uint8_t* Data, uint32_t Len) {
+  // A release that came after the poll was switched off (the answer to the
+  // last poll, decoded during the disconnect wait) sends nothing: once the
+  // disconnect command is out, only the handshake may follow. Switching off
+  // waits for a send in progress, so nothing slips past this look.
+  if (!FTransmitScheduler->Actived() || !FPort->Actived()) return;
   // Polls (this thread) and commands (main thread) reach the port whole:
   // Send writes one frame at a time.
-  if (!FPort->Actived()) return;
   FPort->Send(Data, Len);
 }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -16,10 +17,12 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 #include "meter_console/ufrmMain.h"
 #include "meter_link/uPort.h"
@@ -46,6 +49,17 @@ constexpr uint32_t kMeterProductId = 0x5740;
 // Pause before each polled send; the meter answers at once, so this sets
 // the poll's pace.
 constexpr uint16_t kSchedulerPauseMs = 10;
+
+// The desktop theme's picture for a command, the first of `names` the theme
+// has, else the style's own, so that no bar button goes without one.
+QIcon BarIcon(const QStyle* style, std::initializer_list<const char*> names,
+              QStyle::StandardPixmap fallback) {
+  for (const char* name : names) {
+    const QString themeName = QString::fromLatin1(name);
+    if (QIcon::hasThemeIcon(themeName)) return QIcon::fromTheme(themeName);
+  }
+  return style->standardIcon(fallback);
+}
 
 QWidget* EmptyPanel(QWidget* parent, const char* name) {
   auto* panel = new QWidget(parent);
@@ -86,21 +100,28 @@ void TfrmMain::CreateBars() {
   bar->setObjectName(QStringLiteral("MainMenu"));
   bar->setFont(barFont);
 
-  mmMeterConnect = new QAction(QStringLiteral("&Connect"), this);
+  const QStyle* barStyle = style();
+  mmMeterConnect =
+      new QAction(BarIcon(barStyle, {"network-connect", "network-wired"}, QStyle::SP_DriveNetIcon),
+                  QStringLiteral("&Connect"), this);
   mmMeterConnect->setObjectName(QStringLiteral("mmMeterConnect"));
   mmMeterConnect->setCheckable(true);
   // The command itself sets the button up or down by the state it reached.
   connect(mmMeterConnect, &QAction::triggered, this,
           [this] { mmMeterConnectClick(mmMeterConnect); });
 
-  mmExport = new QAction(QStringLiteral("Ex&port"), this);
+  mmExport = new QAction(
+      BarIcon(barStyle, {"document-export", "document-save-as"}, QStyle::SP_DialogSaveButton),
+      QStringLiteral("Ex&port"), this);
   mmExport->setObjectName(QStringLiteral("mmExport"));
 
-  mmFileExit = new QAction(QStringLiteral("&Exit"), this);
+  mmFileExit = new QAction(BarIcon(barStyle, {"application-exit"}, QStyle::SP_DialogCloseButton),
+                           QStringLiteral("&Exit"), this);
   mmFileExit->setObjectName(QStringLiteral("mmFileExit"));
   connect(mmFileExit, &QAction::triggered, this, &TfrmMain::mmFileExitClick);
 
-  mmHelpManual = new QAction(QStringLiteral("&Manual"), this);
+  mmHelpManual = new QAction(BarIcon(barStyle, {"help-contents"}, QStyle::SP_DialogHelpButton),
+                             QStringLiteral("&Manual"), this);
   mmHelpManual->setObjectName(QStringLiteral("mmHelpManual"));
   connect(mmHelpManual, &QAction::triggered, this, &TfrmMain::mmHelpManualClick);
 
@@ -130,7 +151,7 @@ void TfrmMain::CreateBars() {
     toolBar->setFont(barFont);
     toolBar->setMovable(false);
     toolBar->setFloatable(false);
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolBar->toggleViewAction()->setVisible(false);
     addToolBar(Qt::TopToolBarArea, toolBar);
   }
@@ -395,6 +416,9 @@ void TfrmMain::FormDestroy() {
   FWindowThread->WaitFor(1000);
   FWindowThread.reset();
 
+  // The send callback looks at the scheduler; unbound first (which waits for
+  // a send in progress), it cannot run while the scheduler is being freed.
+  FTransmitScheduler->SetOnRunNext(nullptr);
   FTransmitScheduler.reset();
   FPort.reset();
   FreeSDEventList();

@@ -1,5 +1,7 @@
 #include "meter_link/uPort.h"
 
+#include <QtGlobal>
+#include <cerrno>
 #include <system_error>
 
 #include "platform/dialogs.h"
@@ -28,6 +30,24 @@ long long IdAfter(const QString& path, const QString& tag, bool& found) {
 }
 
 }  // namespace
+
+QString OpenFailureHint(const QString& Node, int Error) {
+  QString reason;
+  switch (Error) {
+    case EACCES:
+    case EPERM:
+      reason = QStringLiteral(
+          "no permission; the udev rule 70-kqv71a.rules is not installed (see the README)");
+      break;
+    case EBUSY:
+      reason = QStringLiteral("busy; another program holds the line");
+      break;
+    default:
+      reason = QString::fromStdString(std::generic_category().message(Error));
+      break;
+  }
+  return QStringLiteral("Cannot open the meter's line %1: %2.").arg(Node, reason);
+}
 
 // ---- TReadThread ----
 
@@ -118,7 +138,12 @@ bool TCOMPort::Open() {
   if (FActived || FDevicePath.isEmpty()) return false;
   {
     std::lock_guard lock(FSendLock);
-    if (!FDevice->Open(platform::InterfaceNode(FDevicePath))) return false;
+    const QString node = platform::InterfaceNode(FDevicePath);
+    if (!FDevice->Open(node)) {
+      // The user sees the caller's "Failed to open USB."; the log says why.
+      qWarning("%s", qPrintable(OpenFailureHint(node, FDevice->OpenError())));
+      return false;
+    }
     CloseEvent = std::make_unique<platform::PollSignal>();
     if (!CloseEvent->Valid()) {
       CloseEvent.reset();

@@ -33,6 +33,11 @@ using TPortNotifyEvent = std::function<void(TCOMPort* Sender)>;
 
 inline constexpr std::uint32_t DATALEN = 4096;
 
+// What the log says when the meter's node cannot be opened: the node and,
+// for the two causes a user can mend, what to do about it. `Error` is an
+// errno value.
+QString OpenFailureHint(const QString& Node, int Error);
+
 class TReadThread {
  public:
   // Starts the thread at once; throws std::system_error when it cannot.
@@ -68,6 +73,9 @@ class TCOMPort {
   QString GetDevicePath();
   bool CheckForID(const QString& DevicePath) const;
 
+  // False when already open, with no path, or when the line cannot be
+  // opened or its read thread started; a line that cannot be opened is
+  // named on stderr with the reason.
   bool Open();
   // Writes all `Len` bytes; false when the port is not open (or closes
   // meanwhile) or the line took nothing in four attempts. Frames from

@@ -131,7 +131,12 @@ void TTransmitScheduler::Remove(TDataPack* AData) {
 
 void TTransmitScheduler::SetActived(bool Value) {
   if (Value == FActived) return;
-  FActived = Value;
+  {
+    // Waits for a send in progress: once switched off, a send callback that
+    // looks at Actived() sees false.
+    platform::CriticalSectionLock lock(FCritical);
+    FActived = Value;
+  }
   FTimer->SetEnabled(Value);
 }
 

@@ -74,6 +74,7 @@ class TTransmitScheduler {
   std::uint16_t Interval() const { return FInterval; }
   void SetInterval(std::uint16_t Value) { FInterval = Value; }
   bool Actived() const { return FActived; }
+  // Switching off waits for a send callback in progress to return.
   void SetActived(bool Value);
   const TRunNextEvent& OnRunNext() const { return FOnRunNext; }
   // Set before the scheduler is switched on: the thread reads it under the lock.

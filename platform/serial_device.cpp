@@ -63,12 +63,23 @@ void ApplyLineSettings(int fd) {
 SerialDevice::~SerialDevice() { Close(); }
 
 bool SerialDevice::Open(const QString& node) {
-  if (fd_ >= 0 || node.isEmpty()) return false;
+  if (fd_ >= 0) {
+    openError_ = EBUSY;
+    return false;
+  }
+  if (node.isEmpty()) {
+    openError_ = ENOENT;
+    return false;
+  }
   const int fd = open(node.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    openError_ = errno;
+    return false;
+  }
   // No sharing: the kernel's exclusive mode keeps out other openers that are
   // not root, the advisory lock keeps out any program that asks for it.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    openError_ = errno == EWOULDBLOCK ? EBUSY : errno;
     close(fd);
     return false;
   }
@@ -76,6 +87,7 @@ bool SerialDevice::Open(const QString& node) {
   ApplyLineSettings(fd);
   tcflush(fd, TCIOFLUSH);
   fd_ = fd;
+  openError_ = 0;
   return true;
 }
 

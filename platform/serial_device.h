@@ -42,8 +42,12 @@ class SerialDevice {
   // Opens the node read-write for this process alone, non-blocking, raw,
   // 8 data bits, no parity, one stop bit, DTR on, RTS off, and clears what
   // either direction still holds. False when the node cannot be opened or
-  // another holder has it.
+  // another holder has it; OpenError() then says why.
   bool Open(const QString& node);
+  // The errno of the last failed Open, 0 after one that succeeded. Another
+  // program's lock on the line reads as EBUSY, as the kernel's exclusive
+  // mode reports it.
+  int OpenError() const { return openError_; }
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 
@@ -65,6 +69,7 @@ class SerialDevice {
 
  private:
   int fd_ = -1;
+  int openError_ = 0;
 };
 
 }  // namespace platform

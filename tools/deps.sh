@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-  qt6-base-dev libudev-dev libjpeg62-turbo-dev libxlsxwriter-dev
+  qt6-base-dev libqt6svg6 libudev-dev libjpeg62-turbo-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   umockdev libumockdev-dev
-  xvfb xauth imagemagick python3-pil locales fonts-dejavu-core
+  xvfb xauth imagemagick python3-pil locales fonts-dejavu-core desktop-file-utils
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -228,6 +228,28 @@ TEST_F(SchedulerTest, SwitchedOffItSendsNothingAndTheTimerKeepsTheRemainingCount
   scheduler_.SetActived(false);
 }
 
+TEST_F(SchedulerTest, SwitchingOffWaitsForTheSendInProgress) {
+  // Once switched off, a send callback that looks at Actived() sees it: none
+  // is still on its way past that look.
+  NamedPack& a = Pack('A');
+  scheduler_.Add(&a.pack);
+  {
+    std::lock_guard lock(mutex_);
+    holdSend_ = true;
+  }
+  scheduler_.SetActived(true);
+  scheduler_.RunNext();
+  ASSERT_TRUE(WaitForSends(1));
+  std::thread releaser([this] {
+    std::this_thread::sleep_for(200ms);
+    ReleaseHeldSend();
+  });
+  const auto start = Clock::now();
+  scheduler_.SetActived(false);
+  EXPECT_GE(Clock::now() - start, 190ms);
+  releaser.join();
+}
+
 using testsupport::ProcessCpuTime;
 
 TEST_F(SchedulerTest, WithEveryPackWaitingItSleepsAndSendsTheReturningPackWithoutRelease) {
