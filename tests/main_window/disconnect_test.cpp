@@ -23,7 +23,8 @@ TEST_F(MeterSession, TheDisconnectFrameIsTheLastFrameTheMeterReceives) {
     ASSERT_TRUE(WaitForReads(*meter, FakeMeter::kMeasure, reads + 3));
     window->mmMeterConnect->trigger();  // connected: disconnects
     ASSERT_FALSE(window->FPort->Actived());
-    // A stray poll goes out within the scheduler's pause; give it ample time.
+    // The fake reads the line on a thread of its own: let it take in all
+    // that was written before the port closed.
     QTest::qWait(200);
     EXPECT_EQ(meter->Frames().back().bytes, kDisconnectFrame);
     EXPECT_EQ(CountFrames(kDisconnectFrame), std::size_t(round));
