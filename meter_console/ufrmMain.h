@@ -14,6 +14,7 @@
 
 #include "meter_protocol/frame_assembler.h"
 #include "meter_console/measure200ms.h"
+#include "meter_protocol/setup_record.h"
 #include "meter_protocol/usb_frame.h"
 #include "meter_protocol/value_formatter.h"
 #include "meter_link/uTransmitScheduler.h"
@@ -21,10 +22,13 @@
 #include "platform/main_thread.h"
 
 class QAction;
+class QComboBox;
 class QDockWidget;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
+class QSpinBox;
 class QToolBar;
 class QTreeWidget;
 class QWidget;
@@ -92,10 +96,15 @@ class TfrmMain : public QMainWindow {
   void ProcessMeasure200msData(const uint8_t* Data, std::size_t Len);
   void ProcessDataFormat(const uint8_t* Data, std::size_t Len);
   void ProcessSetParam(const uint8_t* Data, std::size_t Len);
+  // The setup record: replaces FSetupData, refreshes the ratios and shows
+  // both settings pages. A shorter answer changes nothing.
+  void ProcessSetupData(const uint8_t* Data, std::size_t Len);
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Leaving an event threshold edit sends its value.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   // --- Creation, show, close, destruction (ufrmMain_layout.cpp) ---
@@ -130,6 +139,57 @@ class TfrmMain : public QMainWindow {
 
   // --- Measurement list (ufrmMain_measure.cpp) ---
   void CreateMeasure200msList();
+
+  // --- Settings page (ufrmMain_setting.cpp) ---
+  // Each setter stores the meter's value and shows it; showing sends nothing.
+  void CreateSettingPage();
+  void ShowSetting();
+  void SetSetVTRatio(float Value);
+  void SetSetCTRatio(float Value);
+  void SetSetClamp(int32_t Value);
+  void SetSetNormalFreq(uint32_t Value);
+  void SetSetFreqSource(uint32_t Value);
+  void SetSetVoltageClass(uint32_t Value);
+  void SetSetDataInterval(uint32_t Value);
+  void SetSetRepeateTimes(uint32_t Value);
+  void SetSetEnableTime(uint32_t Value);
+  void SetSetLanguage(uint32_t Value);
+  void SetSetBacklight(uint32_t Value);
+  void SetSetBacklightAutoOff(uint32_t Value);
+  // The user's changes, each sent at once as one 4-byte field at the
+  // control's Tag.
+  void SendSetting(const QObject* Control, uint32_t Value);
+  void cbbClampChange(QComboBox* Sender);  // the lists that send their position
+  void cbbSetVTRatioChange(QComboBox* Sender);
+  void cbbCTRatioChange(QComboBox* Sender);
+  void cbbSetVolClassChange(QComboBox* Sender);
+  void cbbSetBacklightChange(QComboBox* Sender);
+
+  // --- Event setup page (ufrmMain_event_setup.cpp) ---
+  void CreateEventSetupPage();
+  void SetEventEn(uint8_t Value);
+  void SetEventHarmonicEn(uint8_t Value);
+  void SetEventFrequenceEn(uint8_t Value);
+  void SetEventInrushEn(uint8_t Value);
+  void SetEventTransientEn(uint8_t Value);
+  void SetEventSwellAndDipEn(uint8_t Value);
+  void SetEventVInterruptEn(uint8_t Value);
+  void SetEventOrder(uint32_t Value);
+  void SetEventHarmUpper(float Value);
+  void SetEventFrequenceUpper(float Value);
+  void SetEventFrequenceLower(float Value);
+  void SetEventInrushCurrent(float Value);
+  void SetEventInterruptVoltage(float Value);
+  void SetEventVSwellUpper(float Value);
+  void SetEventVSwellLower(float Value);
+  void SetEventTransientVoltage(float Value);
+  void ShowThreshold(QLineEdit* Edit, float Value);
+  // The value a threshold edit last showed from the meter; null for any
+  // other edit.
+  const float* ThresholdShown(const QLineEdit* Edit) const;
+  void cbbEventENChange(QComboBox* Sender);
+  void edtEventOrderPropertiesChange(QSpinBox* Sender);
+  void edtEventHarmUpperExit(QLineEdit* Sender);
 
   // --- Dispatch (ufrmMain_dispatch.cpp) ---
   void InitLoopPackDatas();
@@ -240,8 +300,74 @@ class TfrmMain : public QMainWindow {
   // The latest measurement answer; all zero until the first one.
   TmMeasure200msData_Typedef FMeasure200msData{};
 
+  // Settings page.
+  QComboBox* cbbSetVTRatio = nullptr;
+  QComboBox* cbbCTRatio = nullptr;
+  QComboBox* cbbClamp = nullptr;
+  QComboBox* cbbSetNorFreq = nullptr;
+  QComboBox* cbbSetFreqSource = nullptr;
+  QComboBox* cbbSetVolClass = nullptr;
+  QComboBox* cbbSetDataInterval = nullptr;
+  QComboBox* cbbSetRepeateTimes = nullptr;
+  QComboBox* cbbSetEnableTime = nullptr;
+  QComboBox* cbbSetLanguage = nullptr;
+  QComboBox* cbbSetBacklight = nullptr;
+  QComboBox* cbbSetBacklightAutoOff = nullptr;
+  // Event setup page.
+  QComboBox* cbbEventEN = nullptr;
+  QComboBox* cbbEventHarmonicEN = nullptr;
+  QComboBox* cbbEventFreqEN = nullptr;
+  QComboBox* cbbEventInrshEN = nullptr;
+  QComboBox* cbbEventTransientEN = nullptr;
+  QComboBox* cbbEventSwellAndDipEN = nullptr;
+  QComboBox* cbbEventVInterruptEN = nullptr;
+  QSpinBox* edtEventOrder = nullptr;
+  QLineEdit* edtEventHarmUpper = nullptr;
+  QLineEdit* edtEventFreqUpper = nullptr;
+  QLineEdit* edtEventFreqLower = nullptr;
+  QLineEdit* edtEventInrushCurrent = nullptr;
+  QLineEdit* edtEventInterruptV = nullptr;
+  QLineEdit* edtEventVSwellUpper = nullptr;
+  QLineEdit* edtEventVDipLower = nullptr;
+  QLineEdit* edtEventTransientV = nullptr;
+
+  // The last setup record received, replaced whole by every setup answer;
+  // all zero until the first one.
+  TcdPublicClass_TypeDef FSetupData{};
+
  private:
   QList<QDockWidget*> FDockPanels;  // in creation (component) order
+
+  // What the settings pages last showed from the meter; only each field's
+  // own setter writes it.
+  float FSetVTRatio = 0;
+  float FSetCTRatio = 0;
+  int32_t FSetClamp = 0;
+  uint32_t FSetNormalFreq = 0;
+  uint32_t FSetFreqSource = 0;
+  uint32_t FSetVoltageClass = 0;
+  uint32_t FSetDataInterval = 0;
+  uint32_t FSetRepeateTimes = 0;
+  uint32_t FSetEnableTime = 0;
+  uint32_t FSetLanguage = 0;
+  uint32_t FSetBacklight = 0;
+  uint32_t FSetBacklightAutoOff = 0;
+  uint8_t FEventEn = 0;
+  uint8_t FEventHarmonicEn = 0;
+  uint8_t FEventFrequenceEn = 0;
+  uint8_t FEventInrushEn = 0;
+  uint8_t FEventTransientEn = 0;
+  uint8_t FEventSwellAndDipEn = 0;
+  uint8_t FEventVInterruptEn = 0;
+  uint32_t FEventOrder = 0;
+  float FEventHarmUpper = 0;
+  float FEventFrequenceUpper = 0;
+  float FEventFrequenceLower = 0;
+  float FEventInrushCurrent = 0;
+  float FEventInterruptVoltage = 0;
+  float FEventVSwellUpper = 0;
+  float FEventVSwellLower = 0;
+  float FEventTransientVoltage = 0;
 };
 
 // The program's main window, set by the program entry.

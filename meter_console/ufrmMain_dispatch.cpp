@@ -152,6 +152,7 @@ void TfrmMain::DropQueuedFrames() {
 void TfrmMain::InitDecoders() {
   FDecoders[cmdGet200msData] = &TfrmMain::ProcessMeasure200msData;
   FDecoders[cmdGetDataFormat] = &TfrmMain::ProcessDataFormat;
+  FDecoders[cmdGetSetupData] = &TfrmMain::ProcessSetupData;
   FDecoders[cmdSetParam] = &TfrmMain::ProcessSetParam;
 }
 

@@ -21,7 +21,6 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <initializer_list>
 
 #include "meter_console/ufrmMain.h"
@@ -219,15 +218,8 @@ void TfrmMain::CreateDockPanels() {
 
   CreateMeasure200msList();
 
-  dpSetting->setWidget(EmptyPanel(dpSetting, "dpSettingContainer"));
-  pnlSet = EmptyPanel(dpSetting->widget(), "pnlSet");
-  (new QVBoxLayout(dpSetting->widget()))->addWidget(pnlSet);
-  pnlSet->setEnabled(false);
-
-  dpSetup->setWidget(EmptyPanel(dpSetup, "dpSetupContainer"));
-  pnlSetup = EmptyPanel(dpSetup->widget(), "pnlSetup");
-  (new QVBoxLayout(dpSetup->widget()))->addWidget(pnlSetup);
-  pnlSetup->setEnabled(false);
+  CreateSettingPage();
+  CreateEventSetupPage();
 
   dpStartPage->setWidget(EmptyPanel(dpStartPage, "dpStartPageContainer"));
   dpMeasure200msHarmData->setWidget(
@@ -332,7 +324,7 @@ void TfrmMain::SetDockControlEvent() {
   }
 }
 
-// Filled by the SD card browser, the harmonics lists and the settings pages.
+// Filled by the SD card browser and the harmonics lists.
 void TfrmMain::CreateSDEventList() {}
 void TfrmMain::InitEventStrs() {}
 void TfrmMain::InitTrendWaveform() {}
@@ -340,7 +332,6 @@ void TfrmMain::InitiHarmWaveform() {}
 void TfrmMain::InitHarmWaveform() {}
 void TfrmMain::InitHarm() {}
 void TfrmMain::InitiHarm() {}
-void TfrmMain::InitSetting() {}
 void TfrmMain::InitEventWaveformColors() {}
 void TfrmMain::FillDiskListAtShow() {}
 void TfrmMain::HideSDDetailTabs() {}

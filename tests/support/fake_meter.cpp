@@ -50,6 +50,12 @@ void FakeMeter::SetRecord(std::uint8_t command, Bytes record) {
   records_[command] = std::move(record);
 }
 
+Bytes FakeMeter::Record(std::uint8_t command) const {
+  std::lock_guard lock(mutex_);
+  const auto record = records_.find(command);
+  return record == records_.end() ? Bytes{} : record->second;
+}
+
 void FakeMeter::SetSilent(bool silent) {
   std::lock_guard lock(mutex_);
   silent_ = silent;
@@ -145,6 +151,12 @@ void FakeMeter::OnFrame(const PcFrame& frame) {
           for (int i = 0; i < 4; ++i)
             write.offset |= std::uint32_t{frame.payload[2 + i]} << (8 * i);
           write.value.assign(frame.payload.begin() + 6, frame.payload.end());
+          // As the meter does, it keeps the field; a write beyond the
+          // record changes nothing.
+          Bytes& setup = records_[kSetupData];
+          if (std::uint64_t{write.offset} + write.value.size() <= setup.size())
+            std::copy(write.value.begin(), write.value.end(),
+                      setup.begin() + static_cast<std::ptrdiff_t>(write.offset));
           paramWrites_.push_back(std::move(write));
         }
         break;

@@ -2,10 +2,11 @@
 // A fake KQV71A on a pseudo-terminal, built on FakeMeterLine: it answers
 // every polled read with a record the test sets (zeros of the right size
 // until then), acknowledges connect and disconnect, and answers setup-field
-// and clock writes. A test can make it misbehave the ways a real line does:
-// stay silent, acknowledge late, split answers into chunks, put two answers
-// in one write, corrupt a checksum, or send an answer shorter than its
-// record.
+// and clock writes. A setup-field write lands in the setup record, so the
+// next setup read brings it back as the meter's would. A test can make it
+// misbehave the ways a real line does: stay silent, acknowledge late, split
+// answers into chunks, put two answers in one write, corrupt a checksum, or
+// send an answer shorter than its record.
 //
 // An answer due at once is written from the line's thread; later ones by a
 // thread of the fake's own at the time they fall due, so a late answer
@@ -56,6 +57,9 @@ class FakeMeter {
   // interharmonics 416, status 8, flicker 16).
   static std::size_t RecordSize(std::uint8_t command);
   void SetRecord(std::uint8_t command, Bytes record);
+  // The record the next read of `command` returns. The setup record holds
+  // every setup-field write the meter has received since it was set.
+  Bytes Record(std::uint8_t command) const;
 
   // Misbehaviour.
   void SetSilent(bool silent);            // answers nothing at all
@@ -87,6 +91,7 @@ class FakeMeter {
   struct ParamWrite {
     std::uint32_t offset;
     Bytes value;
+    friend bool operator==(const ParamWrite&, const ParamWrite&) = default;
   };
   std::vector<ParamWrite> ParamWrites() const;
 

@@ -1,0 +1,26 @@
+#pragma once
+// Building blocks of the two settings pages: captioned groups of labelled
+// rows, the lists, and showing a field value in a list.
+
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QGroupBox;
+class QVBoxLayout;
+class QWidget;
+
+// A group box below the others on `Page`, its rows in a grid of label,
+// control and unit.
+QGroupBox* AddSettingGroup(QVBoxLayout* Page, const QString& Title);
+// One row: the label, the control, and the unit behind it (none if empty).
+void AddSettingRow(QGroupBox* Group, const QString& Label, QWidget* Control,
+                   const QString& Unit = {});
+
+// A list of `Items`; an editable one also takes any text the user types.
+QComboBox* MakeSettingList(QWidget* Parent, const char* Name, const QStringList& Items,
+                           bool Editable = false);
+
+// Chooses `Position` (-1: nothing) without the change reaching the list's
+// handlers: a value shown from the meter is not the user's change.
+void ShowListPosition(QComboBox* List, int Position);
