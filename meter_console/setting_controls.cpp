@@ -7,10 +7,19 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-QGroupBox* AddSettingGroup(QVBoxLayout* Page, const QString& Title) {
+namespace {
+
+// Wide enough for "100.0000:1" and the longest list item.
+constexpr int kControlWidth = 112;
+constexpr int kUnitWidth = 18;
+
+}  // namespace
+
+QGroupBox* AddSettingGroup(QVBoxLayout* Page, const QString& Title, bool Units) {
   auto* group = new QGroupBox(Title, Page->parentWidget());
   auto* grid = new QGridLayout(group);
-  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(0, 1);
+  if (Units) grid->setColumnMinimumWidth(2, kUnitWidth);
   Page->addWidget(group);
   return group;
 }
@@ -21,9 +30,13 @@ void AddSettingRow(QGroupBox* Group, const QString& Label, QWidget* Control, con
   const int row = grid->count() == 0 ? 0 : grid->rowCount();
   auto* label = new QLabel(Label, Group);
   label->setBuddy(Control);
+  Control->setFixedWidth(kControlWidth);
   grid->addWidget(label, row, 0);
   grid->addWidget(Control, row, 1);
-  if (!Unit.isEmpty()) grid->addWidget(new QLabel(Unit, Group), row, 2);
+  // An empty unit still takes its column where the page has units, so the
+  // control keeps the spacing before it.
+  if (!Unit.isEmpty() || grid->columnMinimumWidth(2) > 0)
+    grid->addWidget(new QLabel(Unit, Group), row, 2);
 }
 
 QComboBox* MakeSettingList(QWidget* Parent, const char* Name, const QStringList& Items,

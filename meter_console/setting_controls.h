@@ -11,8 +11,9 @@ class QVBoxLayout;
 class QWidget;
 
 // A group box below the others on `Page`, its rows in a grid of label,
-// control and unit.
-QGroupBox* AddSettingGroup(QVBoxLayout* Page, const QString& Title);
+// control and unit. On a page with units every group keeps room for one,
+// so the controls of all groups line up.
+QGroupBox* AddSettingGroup(QVBoxLayout* Page, const QString& Title, bool Units = false);
 // One row: the label, the control, and the unit behind it (none if empty).
 void AddSettingRow(QGroupBox* Group, const QString& Label, QWidget* Control,
                    const QString& Unit = {});

@@ -67,7 +67,7 @@ void TfrmMain::CreateEventSetupPage() {
   edtEventVDipLower = edit("edtEventVDipLower");
   edtEventTransientV = edit("edtEventTransientV");
 
-  QGroupBox* basic = AddSettingGroup(page, QStringLiteral(" Basic "));
+  QGroupBox* basic = AddSettingGroup(page, QStringLiteral(" Basic "), true);
   AddSettingRow(basic, QStringLiteral("Event EN:"), cbbEventEN);
   AddSettingRow(basic, QStringLiteral("Harmonic EN:"), cbbEventHarmonicEN);
   AddSettingRow(basic, QStringLiteral("Frequence EN:"), cbbEventFreqEN);
@@ -75,13 +75,13 @@ void TfrmMain::CreateEventSetupPage() {
   AddSettingRow(basic, QStringLiteral("Transient EN:"), cbbEventTransientEN);
   AddSettingRow(basic, QStringLiteral("SwellAndDip EN:"), cbbEventSwellAndDipEN);
   AddSettingRow(basic, QStringLiteral("V.Interrupt EN:"), cbbEventVInterruptEN);
-  QGroupBox* harmonic = AddSettingGroup(page, QStringLiteral(" Harmonic "));
+  QGroupBox* harmonic = AddSettingGroup(page, QStringLiteral(" Harmonic "), true);
   AddSettingRow(harmonic, QStringLiteral("Order: "), edtEventOrder);
   AddSettingRow(harmonic, QStringLiteral("Harm.Upper: "), edtEventHarmUpper, QStringLiteral("%"));
-  QGroupBox* frequency = AddSettingGroup(page, QStringLiteral(" Freqence "));
+  QGroupBox* frequency = AddSettingGroup(page, QStringLiteral(" Freqence "), true);
   AddSettingRow(frequency, QStringLiteral("Upper: "), edtEventFreqUpper, QStringLiteral("Hz"));
   AddSettingRow(frequency, QStringLiteral("Lower: "), edtEventFreqLower, QStringLiteral("Hz"));
-  QGroupBox* halfCycle = AddSettingGroup(page, QStringLiteral(" 1/2 RMS"));
+  QGroupBox* halfCycle = AddSettingGroup(page, QStringLiteral(" 1/2 RMS"), true);
   AddSettingRow(halfCycle, QStringLiteral("Inrush Current: "), edtEventInrushCurrent,
                 QStringLiteral("%"));
   AddSettingRow(halfCycle, QStringLiteral("Interrupt V: "), edtEventInterruptV,
@@ -89,7 +89,7 @@ void TfrmMain::CreateEventSetupPage() {
   AddSettingRow(halfCycle, QStringLiteral("V.Swell Upper: "), edtEventVSwellUpper,
                 QStringLiteral("%"));
   AddSettingRow(halfCycle, QStringLiteral("V.Dip Lower: "), edtEventVDipLower, QStringLiteral("%"));
-  QGroupBox* transient = AddSettingGroup(page, QStringLiteral(" Transient "));
+  QGroupBox* transient = AddSettingGroup(page, QStringLiteral(" Transient "), true);
   AddSettingRow(transient, QStringLiteral("Voltage: "), edtEventTransientV, QStringLiteral("V"));
 
   // What the page shows before the first setup answer.
