@@ -1,6 +1,7 @@
 #include "meter_console/setting_controls.h"
 
 #include <QComboBox>
+#include <QDockWidget>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,18 +10,34 @@
 
 namespace {
 
-// Wide enough for "100.0000:1" and the longest list item.
-constexpr int kControlWidth = 112;
+// Wide enough for "100.0000:1" and the longest list item; with the longest
+// label and a unit the page fits the left-hand column.
+constexpr int kControlWidth = 104;
 constexpr int kUnitWidth = 18;
+constexpr int kPanelMargin = 4;
 
 }  // namespace
 
-QGroupBox* AddSettingGroup(QVBoxLayout* Page, const QString& Title, bool Units) {
-  auto* group = new QGroupBox(Title, Page->parentWidget());
+QWidget* MakeSettingPanel(QDockWidget* Dock, const char* Name) {
+  auto* container = new QWidget(Dock);
+  container->setObjectName(Dock->objectName() + QStringLiteral("Container"));
+  Dock->setWidget(container);
+  auto* column = new QVBoxLayout(container);
+  column->setContentsMargins(kPanelMargin, kPanelMargin, kPanelMargin, kPanelMargin);
+  auto* panel = new QWidget(container);
+  panel->setObjectName(QString::fromLatin1(Name));
+  column->addWidget(panel);
+  column->addStretch();
+  (new QVBoxLayout(panel))->setContentsMargins(0, 0, 0, 0);
+  return panel;
+}
+
+QGroupBox* AddSettingGroup(QWidget* Panel, const QString& Title, bool Units) {
+  auto* group = new QGroupBox(Title, Panel);
   auto* grid = new QGridLayout(group);
   grid->setColumnStretch(0, 1);
   if (Units) grid->setColumnMinimumWidth(2, kUnitWidth);
-  Page->addWidget(group);
+  Panel->layout()->addWidget(group);
   return group;
 }
 

@@ -6,14 +6,17 @@
 #include <QStringList>
 
 class QComboBox;
+class QDockWidget;
 class QGroupBox;
-class QVBoxLayout;
 class QWidget;
 
-// A group box below the others on `Page`, its rows in a grid of label,
+// The panel of a settings page, named `Name`, at the top of `Dock`: its
+// groups stand in a column, one below the other.
+QWidget* MakeSettingPanel(QDockWidget* Dock, const char* Name);
+// A group box below the others on `Panel`, its rows in a grid of label,
 // control and unit. On a page with units every group keeps room for one,
 // so the controls of all groups line up.
-QGroupBox* AddSettingGroup(QVBoxLayout* Page, const QString& Title, bool Units = false);
+QGroupBox* AddSettingGroup(QWidget* Panel, const QString& Title, bool Units = false);
 // One row: the label, the control, and the unit behind it (none if empty).
 void AddSettingRow(QGroupBox* Group, const QString& Label, QWidget* Control,
                    const QString& Unit = {});

@@ -3,13 +3,11 @@
 // at a time.
 
 #include <QComboBox>
-#include <QDockWidget>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QVBoxLayout>
 #include <bit>
 
 #include "meter_console/setting_controls.h"
@@ -26,15 +24,7 @@ constexpr int kOrderMax = 51;
 // --- Page -------------------------------------------------------------------
 
 void TfrmMain::CreateEventSetupPage() {
-  dpSetup->setWidget(new QWidget(dpSetup));
-  dpSetup->widget()->setObjectName(QStringLiteral("dpSetupContainer"));
-  auto* container = new QVBoxLayout(dpSetup->widget());
-  pnlSetup = new QWidget(dpSetup->widget());
-  pnlSetup->setObjectName(QStringLiteral("pnlSetup"));
-  container->addWidget(pnlSetup);
-  container->addStretch();
-  auto* page = new QVBoxLayout(pnlSetup);
-  page->setContentsMargins(0, 0, 0, 0);
+  pnlSetup = MakeSettingPanel(dpSetup, "pnlSetup");
 
   const QStringList onOff = {"Disabled", "Enabled"};
   cbbEventEN = MakeSettingList(pnlSetup, "cbbEventEN", onOff);
@@ -67,7 +57,7 @@ void TfrmMain::CreateEventSetupPage() {
   edtEventVDipLower = edit("edtEventVDipLower");
   edtEventTransientV = edit("edtEventTransientV");
 
-  QGroupBox* basic = AddSettingGroup(page, QStringLiteral(" Basic "), true);
+  QGroupBox* basic = AddSettingGroup(pnlSetup, QStringLiteral(" Basic "), true);
   AddSettingRow(basic, QStringLiteral("Event EN:"), cbbEventEN);
   AddSettingRow(basic, QStringLiteral("Harmonic EN:"), cbbEventHarmonicEN);
   AddSettingRow(basic, QStringLiteral("Frequence EN:"), cbbEventFreqEN);
@@ -75,13 +65,13 @@ void TfrmMain::CreateEventSetupPage() {
   AddSettingRow(basic, QStringLiteral("Transient EN:"), cbbEventTransientEN);
   AddSettingRow(basic, QStringLiteral("SwellAndDip EN:"), cbbEventSwellAndDipEN);
   AddSettingRow(basic, QStringLiteral("V.Interrupt EN:"), cbbEventVInterruptEN);
-  QGroupBox* harmonic = AddSettingGroup(page, QStringLiteral(" Harmonic "), true);
+  QGroupBox* harmonic = AddSettingGroup(pnlSetup, QStringLiteral(" Harmonic "), true);
   AddSettingRow(harmonic, QStringLiteral("Order: "), edtEventOrder);
   AddSettingRow(harmonic, QStringLiteral("Harm.Upper: "), edtEventHarmUpper, QStringLiteral("%"));
-  QGroupBox* frequency = AddSettingGroup(page, QStringLiteral(" Freqence "), true);
+  QGroupBox* frequency = AddSettingGroup(pnlSetup, QStringLiteral(" Freqence "), true);
   AddSettingRow(frequency, QStringLiteral("Upper: "), edtEventFreqUpper, QStringLiteral("Hz"));
   AddSettingRow(frequency, QStringLiteral("Lower: "), edtEventFreqLower, QStringLiteral("Hz"));
-  QGroupBox* halfCycle = AddSettingGroup(page, QStringLiteral(" 1/2 RMS"), true);
+  QGroupBox* halfCycle = AddSettingGroup(pnlSetup, QStringLiteral(" 1/2 RMS"), true);
   AddSettingRow(halfCycle, QStringLiteral("Inrush Current: "), edtEventInrushCurrent,
                 QStringLiteral("%"));
   AddSettingRow(halfCycle, QStringLiteral("Interrupt V: "), edtEventInterruptV,
@@ -89,7 +79,7 @@ void TfrmMain::CreateEventSetupPage() {
   AddSettingRow(halfCycle, QStringLiteral("V.Swell Upper: "), edtEventVSwellUpper,
                 QStringLiteral("%"));
   AddSettingRow(halfCycle, QStringLiteral("V.Dip Lower: "), edtEventVDipLower, QStringLiteral("%"));
-  QGroupBox* transient = AddSettingGroup(page, QStringLiteral(" Transient "), true);
+  QGroupBox* transient = AddSettingGroup(pnlSetup, QStringLiteral(" Transient "), true);
   AddSettingRow(transient, QStringLiteral("Voltage: "), edtEventTransientV, QStringLiteral("V"));
 
   // What the page shows before the first setup answer.

@@ -2,12 +2,10 @@
 // shown from every setup answer and written back one field at a time.
 
 #include <QComboBox>
-#include <QDockWidget>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QVBoxLayout>
 #include <bit>
 
 #include "meter_console/setting_controls.h"
@@ -41,17 +39,8 @@ const QStringList kEnableTimeItems = {
 // --- Page -------------------------------------------------------------------
 
 void TfrmMain::CreateSettingPage() {
-  // The page sits at the top of its panel; what the panel shows below it
-  // (the clock and the meter's state) is added to the same column.
-  dpSetting->setWidget(new QWidget(dpSetting));
-  dpSetting->widget()->setObjectName(QStringLiteral("dpSettingContainer"));
-  auto* container = new QVBoxLayout(dpSetting->widget());
-  pnlSet = new QWidget(dpSetting->widget());
-  pnlSet->setObjectName(QStringLiteral("pnlSet"));
-  container->addWidget(pnlSet);
-  container->addStretch();
-  auto* page = new QVBoxLayout(pnlSet);
-  page->setContentsMargins(0, 0, 0, 0);
+  // Below its groups the panel takes the clock and the meter's state.
+  pnlSet = MakeSettingPanel(dpSetting, "pnlSet");
 
   const auto list = [this](const char* name, const QStringList& items, bool editable = false) {
     return MakeSettingList(pnlSet, name, items, editable);
@@ -71,18 +60,18 @@ void TfrmMain::CreateSettingPage() {
   cbbSetBacklight = list("cbbSetBacklight", {"25%", "50%", "75%", "100%"});
   cbbSetBacklightAutoOff = list("cbbSetBacklightAutoOff", {"Disable", "Enable"});
 
-  QGroupBox* measure = AddSettingGroup(page, QStringLiteral(" Measure "));
+  QGroupBox* measure = AddSettingGroup(pnlSet, QStringLiteral(" Measure "));
   AddSettingRow(measure, QStringLiteral("VT Ratio:"), cbbSetVTRatio);
   AddSettingRow(measure, QStringLiteral("CT Ratio:"), cbbCTRatio);
   AddSettingRow(measure, QStringLiteral("Clamp Type:"), cbbClamp);
   AddSettingRow(measure, QStringLiteral("Normal Frequence:"), cbbSetNorFreq);
   AddSettingRow(measure, QStringLiteral("Frequence Source:"), cbbSetFreqSource);
   AddSettingRow(measure, QStringLiteral("Voltage Class:"), cbbSetVolClass);
-  QGroupBox* record = AddSettingGroup(page, QStringLiteral(" Record "));
+  QGroupBox* record = AddSettingGroup(pnlSet, QStringLiteral(" Record "));
   AddSettingRow(record, QStringLiteral("Data Interval:"), cbbSetDataInterval);
   AddSettingRow(record, QStringLiteral("Repeat Times:"), cbbSetRepeateTimes);
   AddSettingRow(record, QStringLiteral("Enable Time:"), cbbSetEnableTime);
-  QGroupBox* display = AddSettingGroup(page, QStringLiteral(" Display "));
+  QGroupBox* display = AddSettingGroup(pnlSet, QStringLiteral(" Display "));
   AddSettingRow(display, QStringLiteral("Language:"), cbbSetLanguage);
   AddSettingRow(display, QStringLiteral("Backlight"), cbbSetBacklight);
   AddSettingRow(display, QStringLiteral("Backlight Auto Off:"), cbbSetBacklightAutoOff);
