@@ -33,9 +33,10 @@ int BacklightPosition(uint32_t Value);
 uint32_t BacklightOfPosition(int Position);
 
 // An event threshold as the event page shows it: the number with an
-// engineering prefix, at 4 significant decimals for its decade ("40.000",
-// "500.0m", "1.5000K"). 0, negative and non-finite values are written at
-// ratio 1; the meter's overload and no-value patterns show "OL", "-OL", "-".
+// engineering prefix, four decimals from 1 on and one fewer per decade above
+// ("1.0000", "40.000", "1.5000K", "500.0m"). 0, negative and non-finite
+// values keep four decimals; the meter's overload and no-value patterns show
+// "OL", "-OL" and "-".
 QString ThresholdText(float Value, const TValueFormatter& Formatter);
 // A threshold the user typed: a number, or a number followed by "m"
 // (thousandths) or "K" (thousands); 0 for anything else.
