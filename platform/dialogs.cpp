@@ -6,22 +6,27 @@
 #include <QStringList>
 
 namespace platform {
-namespace {
 
-// "Bitmaps (*.bmp)|*.bmp|..." to Qt's "Bitmaps (*.bmp) (*.bmp);;..." form.
-QStringList QtFilters(const QString& filter) {
+QStringList QtNameFilters(const QString& filter) {
   const QStringList parts = filter.split('|');
   QStringList out;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QString patterns = parts[i + 1];
     patterns.replace(';', ' ');
-    out << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    const QString suffix = QStringLiteral("(%1)").arg(patterns);
+    // Qt filters by the parenthesised patterns at the end of the text it
+    // shows; a description that already ends in them is shown as written.
+    const QString& description = parts[i];
+    out << (description.endsWith(suffix) ? description
+                                         : QStringLiteral("%1 %2").arg(description, suffix));
   }
   return out;
 }
 
+namespace {
+
 void PrepareFileDialog(QFileDialog& dialog, const FileDialogOptions& options) {
-  const QStringList filters = QtFilters(options.filter);
+  const QStringList filters = QtNameFilters(options.filter);
   dialog.setNameFilters(filters);
   if (options.filterIndex >= 1 && options.filterIndex <= filters.size())
     dialog.selectNameFilter(filters[options.filterIndex - 1]);

@@ -5,6 +5,7 @@
 // every box, so no test ever blocks on a modal window.
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -41,6 +42,11 @@ class DialogBackend {
   virtual std::optional<QString> Directory(QWidget* owner, const QString& caption,
                                            const QString& initialDir) = 0;
 };
+
+// A "Description|pattern|..." filter as Qt's name filters, one per entry:
+// "Text (*.txt)" for "Text|*.txt", and a description that already ends in
+// its patterns ("Bitmaps (*.bmp)|*.bmp") as it stands.
+QStringList QtNameFilters(const QString& filter);
 
 // The backend in use; Qt's dialogs unless a test installed its own.
 DialogBackend& Dialogs();

@@ -28,6 +28,19 @@ TEST(Dialogs, ScriptedBackendRecordsBoxesAndAnswersFileDialogs) {
   EXPECT_TRUE(dialogs.fileRequests[0].save);
 }
 
+TEST(Dialogs, FiltersBecomeQtNameFiltersWithTheirPatternsOnce) {
+  EXPECT_EQ(
+      platform::QtNameFilters(QStringLiteral(
+          "Bitmaps (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg")),
+      (QStringList{QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("JPEG Image File (*.jpg)"),
+                   QStringLiteral("JPEG Image File (*.jpeg)")}));
+  // A description without its patterns gets them; several go space-separated.
+  EXPECT_EQ(
+      platform::QtNameFilters(QStringLiteral("CSV files|*.csv|Pictures (*.jpg)|*.jpg;*.jpeg")),
+      (QStringList{QStringLiteral("CSV files (*.csv)"),
+                   QStringLiteral("Pictures (*.jpg) (*.jpg *.jpeg)")}));
+}
+
 TEST(Dialogs, PostedErrorIsShownFromTheEventLoopNotAtOnce) {
   testsupport::ScriptedDialogs dialogs;
   platform::PostApplicationError(QStringLiteral("late"));
