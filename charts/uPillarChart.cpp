@@ -114,7 +114,7 @@ void TPillarChart::DrawYLable(platform::Canvas& DC, int W, int H) {
   const int n = Trunc(H / s);
   const int th = DC.TextHeight(QStringLiteral("100%"));
   DC.font.Color = Font().Color;
-  DC.bkMode = platform::BkMode::Transparent;
+  DC.brush.Style = platform::BrushStyle::Clear;
   DC.textAlign = platform::TA_RIGHT | platform::TA_TOP;
   for (int i = 0; i <= n; ++i) {
     const int y = Trunc(i * s + 0.5);
@@ -140,7 +140,7 @@ void TPillarChart::DrawXLable(platform::Canvas& DC, int W) {
   const double s = FXStep * m;
   const int n = Trunc((W - FXStep) / s);
   DC.font.Color = Font().Color;
-  DC.bkMode = platform::BkMode::Transparent;
+  DC.brush.Style = platform::BrushStyle::Clear;
   DC.textAlign = platform::TA_RIGHT | platform::TA_TOP;
   for (int k = 0; k <= n; ++k) {
     const double c = k * s + FXStep / 2;
@@ -207,7 +207,7 @@ void TPillarChart::DrawText(platform::Canvas& DC) {
   QString str;
   FOnActiveRect(this, idx, FValues[idx], str);
   DC.font.Color = clWhite;
-  DC.bkMode = platform::BkMode::Transparent;
+  DC.brush.Style = platform::BrushStyle::Clear;
   DC.textAlign = platform::TA_LEFT | platform::TA_BOTTOM;
   DC.TextOut(Margins().Left, Margins().Top / 2, QStringLiteral("Cursor: ") + str);
 }

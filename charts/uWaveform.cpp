@@ -114,6 +114,7 @@ void TWaveform::CreatePopupMenu() {
 void TWaveform::miClick() { charts::SaveChartPicture(*this); }
 
 void TWaveform::AddSeries(TWaveformSeries* ASeries) {
+  if (ASeries == nullptr) return;
   ASeries->FSeriesParent = this;
   FSeries.append(ASeries);
 }
@@ -147,6 +148,9 @@ void TWaveform::SetSeries(int Index, TWaveformSeries* ASeries) {
   if (Index < 0 || Index >= FSeries.size())
     throw std::out_of_range(
         QStringLiteral("List index out of bounds (%1)").arg(Index).toStdString());
+  // Only a series added to this chart can be scaled by it: it reaches the
+  // chart through its parent.
+  if (ASeries == nullptr || ASeries->FSeriesParent != this) return;
   FSeries[Index] = ASeries;
 }
 

@@ -98,7 +98,7 @@ class TWaveform : public platform::CustomControl {
   ~TWaveform() override;
 
   // Lists the series for drawing and makes this chart its parent; no
-  // repaint, and a series added twice is drawn twice.
+  // repaint, and a series added twice is drawn twice. Null is ignored.
   void AddSeries(TWaveformSeries* ASeries);
   // Empties every listed series and forgets the cursor; no repaint.
   void Clear();
@@ -107,7 +107,8 @@ class TWaveform : public platform::CustomControl {
   void AxisXSetMinMax(double AMin, double AMax);
 
   // The listed series at Index; std::out_of_range outside the list. The
-  // setter only replaces the list entry.
+  // setter only replaces the list entry, and ignores null and a series
+  // that was never added to this chart.
   TWaveformSeries* Series(int Index) const;
   void SetSeries(int Index, TWaveformSeries* ASeries);
 

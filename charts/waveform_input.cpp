@@ -66,9 +66,10 @@ void TWaveform::DrawIndicatorValue(bool Erase) {
   screen.FillRect(platform::Rect{m.Left, 2, CW - m.Right, extent.height() + 3});
   if (Erase) return;
   screen.textAlign = platform::TA_LEFT | platform::TA_TOP;
-  screen.bkMode = platform::BkMode::Transparent;
   // Centred on a stretch as wide as the plot that begins at 0, not at the
-  // plot's left edge.
+  // plot's left edge. The solid brush gives the text a cell of the chart's
+  // colour: where the text is wider than the band, it still covers the
+  // previous readout.
   screen.TextOut((CW - m.Right - m.Left - extent.width()) / 2, 3, ValueStr);
 }
 

@@ -44,9 +44,16 @@ std::optional<double> GetYLabelsIntervalMul(double AStep, double IntervalMin) {
 
 namespace charts {
 
+int XLabelCount(int plotWidth, double interval) {
+  return std::clamp(PixelRound(plotWidth / interval), 0, std::max(plotWidth, 0));
+}
+
 std::pair<int, int> YLabelCounts(double min, double max, double yStep, double interval) {
   // Counts become integers through the same clamp as pixels.
-  auto count = [&](double span) { return std::max(ClampTrunc(span * yStep / interval), 0); };
+  auto count = [&](double span) {
+    const double pixels = span * yStep;
+    return std::clamp(ClampTrunc(pixels / interval), 0, std::max(ClampTrunc(pixels), 0));
+  };
   if (max > 0 && min < 0) return {count(max), count(std::fabs(min))};
   if (max > 0) return {count(max - min), 0};
   if (min < 0) return {0, count(std::fabs(min - max))};

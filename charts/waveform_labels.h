@@ -22,9 +22,18 @@ std::optional<double> GetYLabelsIntervalMul(double AStep, double IntervalMin);
 
 namespace charts {
 
+// Labels closer than a pixel (a minimum interval that is small, zero or
+// negative) would only be drawn over each other, millions of times on a long
+// series: no side of an axis gets more labels than it has pixels. Spacings
+// of a pixel or more never reach the cap.
+
+// Number of X labels `interval` pixels apart on a plot `plotWidth` pixels
+// wide (rounded), at most one per pixel.
+int XLabelCount(int plotWidth, double interval);
+
 // Numbers of Y labels above and below the value-0 line for the range
 // min .. max drawn with `yStep` pixels per unit and labels `interval` pixels
-// apart (truncated, not rounded).
+// apart (truncated, not rounded), at most one per pixel of each side.
 std::pair<int, int> YLabelCounts(double min, double max, double yStep, double interval);
 
 }  // namespace charts

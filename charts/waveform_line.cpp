@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace charts {
 namespace {
@@ -16,6 +18,11 @@ class Runs {
   }
   ~Runs() { Break(); }
   void Add(QPoint p) { out_.points.push_back(p); }
+  // A point equal to the one before it adds no pixel.
+  void AddNew(QPoint p) {
+    if (out_.points.size() > start_ && out_.points.back() == p) return;
+    out_.points.push_back(p);
+  }
   void Break() {
     if (out_.points.size() == start_) return;
     out_.counts.push_back(static_cast<int>(out_.points.size() - start_));
@@ -38,6 +45,31 @@ void AddThinnedColumn(const At& at, qsizetype first, qsizetype low, qsizetype hi
     if (index == previous) continue;
     runs.Add(at(index));
     previous = index;
+  }
+}
+
+// Adds a stretch of column x that the line ends in: rows `first` and `last`
+// of its first and last point, and the lowest and highest row reached before
+// the last point's trailing repeats (none when all its points lie on one
+// row).
+// Strokes before those repeats cover low .. high but for possibly their own
+// last row, which is never `last`; the stroke into the repeats stops short of
+// `last`. So `last` is drawn exactly when it lies within low .. high.
+void AddEndingColumn(int x, int first, int last, std::optional<std::pair<int, int>> before,
+                     Runs& runs) {
+  runs.AddNew(QPoint(x, first));
+  if (!before) return;
+  const auto [low, high] = *before;
+  if (low <= last && last <= high) {
+    // Down to the lowest, up to the highest and back: every row of low .. high.
+    runs.AddNew(QPoint(x, low));
+    runs.AddNew(QPoint(x, high));
+    runs.AddNew(QPoint(x, low));
+  } else {
+    // `last` is a new extreme reached only at the end: over to the other
+    // extreme, then toward `last`, which stays empty.
+    runs.AddNew(QPoint(x, last > high ? low : high));
+    runs.AddNew(QPoint(x, last));
   }
 }
 
@@ -64,7 +96,18 @@ void ThinEach(const At& at, qsizetype n, Runs& runs) {
     if (last + 1 < n && at(last + 1).y() != kNoPointY) {
       AddThinnedColumn(at, i, low, high, last, runs);
     } else {
-      for (qsizetype k = i; k <= last; ++k) runs.Add(at(k));
+      const int lastY = at(last).y();
+      qsizetype repeats = last;
+      while (repeats > i && at(repeats - 1).y() == lastY) --repeats;
+      std::optional<std::pair<int, int>> before;
+      if (repeats > i) {
+        before = std::make_pair(p.y(), p.y());
+        for (qsizetype k = i + 1; k < repeats; ++k) {
+          before->first = std::min(before->first, at(k).y());
+          before->second = std::max(before->second, at(k).y());
+        }
+      }
+      AddEndingColumn(p.x(), p.y(), lastY, before, runs);
     }
     i = last + 1;
   }
@@ -133,38 +176,60 @@ void ThinLine(const std::vector<QPoint>& points, Polylines& out) {
 void ThinLine(const TPointArray& points, Polylines& out) {
   Runs runs(out);
   const qsizetype n = points.size();
-  auto at = [&](qsizetype i) { return points[i]; };
   if (!(points.XStep() >= 0) || !std::isfinite(points.XStep()) || !std::isfinite(points.YStep())) {
-    ThinEach(at, n, runs);
+    ThinEach([&](qsizetype i) { return points[i]; }, n, runs);
     return;
   }
-  // Inside a column the line leaves, the rows from its lowest to its
-  // highest point are covered whatever the order of the strokes, so the
-  // column needs only its first and last point and its extreme values,
-  // which a plain scan of the values finds (scaling keeps their order, or
+  // With finite steps a point is a gap exactly where its value is not
+  // finite. Inside a column, the rows from a stretch's lowest to its highest
+  // point are covered whatever the order of the strokes, so the extremes
+  // come from a plain scan of the values (scaling keeps their order, or
   // reverses it for a negative step).
   const double* v = points.Values().constData();
+  auto rows = [&](const Extremes& e) {
+    const int a = points.PixelY(e.low), b = points.PixelY(e.high);
+    return std::make_pair(std::min(a, b), std::max(a, b));
+  };
+  // The finite stretch [a, b) of column x; `leaves` when the line goes on
+  // from its last point into the next column. `scanned`: its extremes, when
+  // already known.
+  auto addStretch = [&](int x, qsizetype a, qsizetype b, bool leaves,
+                        const Extremes* scanned = nullptr) {
+    if (leaves) {
+      const auto [low, high] = rows(scanned ? *scanned : ScanColumn(v + a, b - a));
+      runs.AddNew(QPoint(x, points.Y(a)));
+      runs.AddNew(QPoint(x, low));
+      runs.AddNew(QPoint(x, high));
+      runs.AddNew(QPoint(x, points.Y(b - 1)));
+      return;
+    }
+    const int last = points.Y(b - 1);
+    qsizetype repeats = b - 1;
+    while (repeats > a && points.Y(repeats - 1) == last) --repeats;
+    std::optional<std::pair<int, int>> before;
+    if (repeats > a) before = rows(ScanColumn(v + a, repeats - a));
+    AddEndingColumn(x, points.Y(a), last, before, runs);
+  };
   qsizetype i = 0;
   while (i < n) {
     const int x = points.X(i);
     const qsizetype end = ColumnEnd(points, i, x);
-    const Extremes e = ScanColumn(v + i, end - i);
-    const double low = e.low, high = e.high;
-    const bool finite = !e.nan && std::isfinite(low) && std::isfinite(high);
-    if (finite && end < n && std::isfinite(v[end])) {
-      const QPoint keep[4] = {QPoint(x, points.Y(i)), QPoint(x, points.PixelY(low)),
-                              QPoint(x, points.PixelY(high)), QPoint(x, points.Y(end - 1))};
-      for (int k = 0; k < 4; ++k)
-        if (k == 0 || keep[k] != keep[k - 1]) runs.Add(keep[k]);
+    const bool leaves = end < n && std::isfinite(v[end]);
+    if (const Extremes e = ScanColumn(v + i, end - i);
+        !e.nan && std::isfinite(e.low) && std::isfinite(e.high)) {
+      addStretch(x, i, end, leaves, &e);
     } else {
-      // A gap in or after the column, or the end of the line: point by point.
-      for (qsizetype k = i; k < end; ++k) {
-        const QPoint p = at(k);
-        if (p.y() == kNoPointY) {
+      // Gaps inside the column: each finite stretch on its own.
+      qsizetype k = i;
+      while (k < end) {
+        if (!std::isfinite(v[k])) {
           runs.Break();
-        } else {
-          runs.Add(p);
+          ++k;
+          continue;
         }
+        const qsizetype a = k;
+        while (k < end && std::isfinite(v[k])) ++k;
+        addStretch(x, a, k, leaves && k == end);
       }
     }
     i = end;

@@ -82,14 +82,12 @@ void TWaveform::Paint() {
   // puts that erased background back, as if it had drawn nothing.
   const platform::Pen pen = screen.pen;
   const unsigned textAlign = screen.textAlign;
-  const platform::BkMode bkMode = screen.bkMode;
   auto restore = [&] {
     screen.ResetMapping();
     screen.pen = pen;
     screen.font = Font();
     screen.brush = platform::Brush{Color(), platform::BrushStyle::Solid};
     screen.textAlign = textAlign;
-    screen.bkMode = bkMode;
   };
   try {
     DrawPicture(screen);
@@ -122,8 +120,12 @@ void TWaveform::DrawPicture(platform::Canvas& DC) {
   if (FAxisXLabels) DrawAxisXLabels(DC);
   DC.SetMapping({Margins().Left, Margins().Top + charts::PixelRound(FAxisYMax * FYStep)}, true);
   if (FAxisYLabels) DrawAxisYLabels(DC);
-  for (const TWaveformSeries* series : FSeries)
-    if (!series->FPoints.isEmpty()) series->DrawLine(DC);
+  // A plot without width has no room for a line: all its points would
+  // pile up in one column.
+  if (PlotWidth() > 0) {
+    for (const TWaveformSeries* series : FSeries)
+      if (!series->FPoints.isEmpty()) series->DrawLine(DC);
+  }
   if (FShowBaseLine) DrawBaseLine(DC);
   DC.ResetMapping();
 }
@@ -134,13 +136,14 @@ void TWaveform::DrawPicture(platform::Canvas& DC) {
 namespace {
 
 // Yellow axis lines and ticks, white label text in the control's font over
-// a transparent background. Paint puts the canvas state back afterwards.
+// a transparent background (a hollow brush). Paint puts the canvas state
+// back afterwards.
 void UseAxisStyle(platform::Canvas& DC, const platform::Font& font, unsigned textAlign) {
   DC.pen = platform::Pen{clYellow, platform::PenStyle::Solid};
   DC.font = font;
   DC.font.Color = clWhite;
   DC.textAlign = textAlign;
-  DC.bkMode = platform::BkMode::Transparent;
+  DC.brush.Style = platform::BrushStyle::Clear;
 }
 
 }  // namespace
@@ -159,7 +162,7 @@ void TWaveform::DrawAxisXLabels(platform::Canvas& DC) {
   // No usable step (a plot without width, an unusable minimum): no labels.
   if (mul) {
     FAxisXLabelsInterval = *mul * FXStep;
-    FAxisXLabelsNum = charts::PixelRound(PlotWidth() / FAxisXLabelsInterval);
+    FAxisXLabelsNum = charts::XLabelCount(PlotWidth(), FAxisXLabelsInterval);
     const TArrOfDouble& xValues = FMainSeries->FBackXValues;
     const std::int64_t first = FMainSeries->FYValueIndexs.value(0);
     const bool dateTime = FAxisXIsDatetime;

@@ -44,7 +44,6 @@ QPoint Canvas::ToDevice(int x, int y) const {
 void Canvas::ResetDeviceState() {
   ResetMapping();
   textAlign = TA_LEFT | TA_TOP;
-  bkMode = BkMode::Transparent;
   penPos_ = {0, 0};
   stylePhase_ = 0;
 }
@@ -255,7 +254,8 @@ void Canvas::TextOut(int x, int y, const QString& text) {
   if ((textAlign & TA_CENTER) == TA_CENTER) left -= w / 2;
   else if ((textAlign & TA_CENTER) == TA_RIGHT) left -= w;
   const int top = (textAlign & TA_BOTTOM) ? d.y() - h : d.y();
-  if (bkMode == BkMode::Opaque) FillDevice(left, top, qint64{left} + w, qint64{top} + h, ToQRgb(bkColor));
+  if (brush.Style != BrushStyle::Clear)
+    FillDevice(left, top, qint64{left} + w, qint64{top} + h, ToQRgb(brush.Color));
   if (text.isEmpty()) return;
   QPainter painter(surface_);
   painter.setRenderHint(QPainter::Antialiasing, false);

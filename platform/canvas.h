@@ -18,8 +18,10 @@
 //  - TextOut(x, y, text) places the text cell by `textAlign`: TA_LEFT,
 //    TA_CENTER or TA_RIGHT against x, TA_TOP or TA_BOTTOM (top or bottom of
 //    the cell, not the baseline) against y. Text is drawn in `font.Color`,
-//    upright whatever the mapping, over a transparent background unless
-//    `bkMode` is Opaque (then the cell is filled with `bkColor` first).
+//    upright whatever the mapping. Its background follows the brush: a
+//    solid brush fills the cell in the brush colour first, a Clear brush
+//    leaves it transparent. Text meant to stand on the picture needs a
+//    Clear brush; a solid one lets a new text cover the one it replaces.
 //    `font.Height` is the character height in pixels (the system sans font;
 //    `font.Name` may name another family).
 //  - Mapping: SetMapping(origin, yUp) makes logical (x, y) the device pixel
@@ -37,6 +39,7 @@
 //   c.pen = {clYellow, platform::PenStyle::Dot};
 //   c.MoveTo(0, 0);  c.LineTo(100, 0);          // device (50..149, 80)
 //   c.textAlign = platform::TA_RIGHT | platform::TA_TOP;
+//   c.brush.Style = platform::BrushStyle::Clear;  // text without a cell
 //   c.font.Color = clWhite;  c.TextOut(-7, 6, "0");
 
 #include <QFont>
@@ -67,7 +70,6 @@ struct Rect {
 
 enum class PenStyle { Solid, Dot, Clear };
 enum class BrushStyle { Solid, Clear };
-enum class BkMode { Transparent, Opaque };
 
 struct Pen {
   TColor Color = clBlack;
@@ -109,16 +111,14 @@ class Canvas {
   Brush brush;
   Font font;
   unsigned textAlign = TA_LEFT | TA_TOP;
-  BkMode bkMode = BkMode::Transparent;
-  TColor bkColor = clWhite;
 
   void SetMapping(QPoint origin, bool yUp);
   void ResetMapping() { SetMapping({0, 0}, false); }
   QPoint Origin() const { return origin_; }
   bool YUp() const { return yUp_; }
   QPoint ToDevice(int x, int y) const;
-  // Mapping, text alignment, background mode and pen position back to their
-  // defaults; pen, brush and font stay.
+  // Mapping, text alignment and pen position back to their defaults; pen,
+  // brush and font stay.
   void ResetDeviceState();
 
   void MoveTo(int x, int y);

@@ -12,8 +12,8 @@
 //  - Invalidate() asks for a paint; it runs from the event loop (queued,
 //    coalesced) and only while the control is visible: the surface is
 //    erased with `Color()` (as the window system erases the background),
-//    the canvas' device state is reset (mapping, text alignment, background
-//    mode; pen, brush and font stay), then Paint() runs.
+//    the canvas' device state is reset (mapping and text alignment; pen,
+//    brush and font stay), then Paint() runs.
 //  - Repaint() paints at once; Update() runs a pending paint now.
 //  - An exception thrown by Paint ends that paint; its text goes to
 //    platform::PostApplicationError, never out of a paint event.

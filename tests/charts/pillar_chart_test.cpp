@@ -205,6 +205,7 @@ TEST_F(PillarChartTest, OnPaintDrawsOverTheFinishedPicture) {
   chart.SetOnPaint([&](QObject*) {
     platform::Canvas& c = chart.Canvas();
     c.font.Color = clWhite;
+    c.brush.Style = platform::BrushStyle::Clear;  // a transparent background
     c.textAlign = platform::TA_LEFT | platform::TA_BOTTOM;
     c.TextOut(chart.Margins().Left + 100, chart.Margins().Top / 2, QStringLiteral("THD: 5.0%"));
   });
@@ -271,6 +272,10 @@ TEST_F(PillarHoverTest, HoverFramesTheBarTakesTheFocusAndAsksForTheText) {
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back(), std::make_pair(3, 50.0));
   EXPECT_TRUE(TopTextShown());
+  // The text stands on the background: no cell in the brush's colour.
+  for (int y = 1; y < 15; ++y)
+    for (int x = 1; x < kCW - 1; ++x)
+      ASSERT_TRUE(Client(x, y) == clWhite || Client(x, y) == clBlack) << x << "," << y;
   // The yellow outline of the bar (x 25..31, height 200), raised 1 pixel.
   EXPECT_EQ(At(25, 100), clYellow);
   EXPECT_EQ(At(31, 100), clYellow);

@@ -46,6 +46,28 @@ TEST(WaveformChart, StartsWithOneLimeMainSeriesAndTheDocumentedProperties) {
   EXPECT_EQ(TWaveformSeries(nullptr).AxisXFormat(), QString());
 }
 
+TEST(WaveformChart, NullAndForeignSeriesAreIgnored) {
+  ShownChart shown(120, 80);
+  TWaveform& c = shown.chart;
+  c.AddSeries(nullptr);
+  EXPECT_THROW(c.Series(1), std::out_of_range);
+  auto* added = new TWaveformSeries(&c);
+  c.AddSeries(added);
+  TWaveformSeries loose(nullptr);
+  TWaveform other;
+  auto* foreign = new TWaveformSeries(&other);
+  other.AddSeries(foreign);
+  for (TWaveformSeries* series : {static_cast<TWaveformSeries*>(nullptr), &loose, foreign}) {
+    c.SetSeries(1, series);
+    EXPECT_EQ(c.Series(1), added);
+  }
+  c.SetSeries(1, c.MainSeries());  // a series of this chart may stand anywhere
+  EXPECT_EQ(c.Series(1), c.MainSeries());
+  c.MainSeries()->AddYValues({3, 3, 3});  // on the plot's top row
+  shown.Paint();
+  EXPECT_EQ(shown.At(3, 3), Rgb(clLime));
+}
+
 TEST(WaveformChart, SettersCompareBeforeTheyStoreAndRepaintOnlyWhereTheyShould) {
   ShownChart shown(200, 100);
   TWaveform& c = shown.chart;
@@ -310,6 +332,22 @@ TEST(WaveformChartLabels, EmptyPatternsFallBackToTheirDefaults) {
               c.SetAxisXTimeFormat("hh:mm:ss");
             }));
   EXPECT_NE(dayFirst, Picture([](TWaveform& c) { c.SetAxisXIsDatetime(true); }));
+}
+
+TEST(WaveformChartLabels, ALabelIntervalOfNothingStillPaints) {
+  // A million points and a range of a million, labelled as closely as the
+  // minimums allow: one label per pixel, not one per point or per unit.
+  ShownChart shown(606, 206, 60, 3, 3, 40);
+  TWaveform& c = shown.chart;
+  bool painted = false;
+  c.SetOnPaint([&](QObject*) { painted = true; });
+  c.SetAxisXLabels(true);
+  c.SetAxisYLabels(true);
+  c.SetAxisXLabelIntervalMin(-1);
+  c.SetAxisYLabelIntervalMin(0);
+  c.MainSeries()->AddYValues(Values(1'000'000, [](int i) { return i; }));
+  shown.Paint();
+  EXPECT_TRUE(painted);
 }
 
 TEST(WaveformChartLabels, ABadPatternEndsThePaintAndIsReportedAfterIt) {

@@ -112,7 +112,8 @@ TEST_F(CursorChart, APaintRedrawsTheCursorAndAnIndexLeftFromOlderDataDrawsNothin
   EXPECT_EQ(chart().IndicatorIndex(), 2);
   // The column saved under the old line belongs to the old picture: it is
   // not put back onto the new one.
-  for (int y = kTop; y < 100; ++y) ASSERT_EQ(shown_.At(oldColumn, y), fresh.pixel(oldColumn, y)) << y;
+  for (int y = kTop; y < 100; ++y)
+    ASSERT_EQ(shown_.At(oldColumn, y), fresh.pixel(oldColumn, y)) << y;
 }
 
 TEST_F(CursorChart, KeysMoveTheCursorAndClampAtTheEnds) {
@@ -315,6 +316,25 @@ TEST(WaveformReadout, AHandledTextIsShownAsTheHandlerLeftIt) {
   for (int y = 2; y < 20; ++y)
     for (int x = 0; x < 306; ++x) lime += shown.At(x, y) == Rgb(clLime);
   EXPECT_GT(lime, 0);
+}
+
+TEST(WaveformReadout, OnAChartNarrowerThanItsReadoutTheNewTextCoversTheOld) {
+  // The readout band spans the plot; left of it a wide text is not blanked.
+  ShownChart shown(200, 60, 60, 20, 3, 3);
+  TWaveform& chart = shown.chart;
+  chart.SetIndicatorShow(true);
+  chart.MainSeries()->AddYValues(Values(9, [](int i) { return i % 3; }));
+  chart.SetOnIndicatorValueShow([](QObject*, int index, QString& text, bool& handled) {
+    text = QString(60, QChar('1' + index));
+    handled = true;
+  });
+  shown.Paint();
+  for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_End})
+    QTest::keyClick(&chart, key);
+  ASSERT_EQ(chart.IndicatorIndex(), 8);
+  const QImage moved = chart.Surface().copy();
+  // One readout on a fresh picture: the moves left nothing of theirs behind.
+  EXPECT_EQ(moved, shown.Paint());
 }
 
 }  // namespace

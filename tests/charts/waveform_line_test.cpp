@@ -28,17 +28,22 @@ TEST(WaveformLine, KeepsFirstLowestHighestAndLastOfEachColumnAndBreaksAtGaps) {
   EXPECT_EQ(lines.counts, (std::vector<int>{5, 4}));
 }
 
-TEST(WaveformLine, TheLastColumnOfALineIsKeptWhole) {
-  // In the middle the last point (5) is where the next segment starts; at
-  // the end only the stroke 5 -> 4 draws its row, so nothing may be dropped.
-  const std::vector<QPoint> middle = {{4, 3}, {4, 5}, {4, 4}, {4, 5}, {5, 0}};
+TEST(WaveformLine, AColumnTheLineEndsInKeepsTheRowsItsStrokesCover) {
+  const int gap = charts::kNoPointY;
   charts::Polylines lines;
-  charts::ThinLine(middle, lines);
+  // Left for the next column: the last point (5) starts the next segment.
+  charts::ThinLine(std::vector<QPoint>{{4, 3}, {4, 5}, {4, 4}, {4, 5}, {5, 0}}, lines);
   EXPECT_EQ(lines.points, (std::vector<QPoint>{{4, 3}, {4, 5}, {4, 5}, {5, 0}}));
-  const std::vector<QPoint> end = {{4, 3}, {4, 5}, {4, 4}, {4, 5}, {5, charts::kNoPointY}};
-  charts::ThinLine(end, lines);
-  EXPECT_EQ(lines.points, (std::vector<QPoint>{{4, 3}, {4, 5}, {4, 4}, {4, 5}}));
-  charts::ThinLine(std::vector<QPoint>{{4, charts::kNoPointY}}, lines);
+  // Ended in: the stroke 5 -> 4 draws row 5, so rows 3 .. 5 all show.
+  charts::ThinLine(std::vector<QPoint>{{4, 3}, {4, 5}, {4, 4}, {4, 5}, {5, gap}}, lines);
+  EXPECT_EQ(lines.points, (std::vector<QPoint>{{4, 3}, {4, 5}, {4, 3}}));
+  // Row 6 is reached only by the last stroke, which stops short of it.
+  charts::ThinLine(std::vector<QPoint>{{4, 3}, {4, 5}, {4, 4}, {4, 6}, {4, 6}}, lines);
+  EXPECT_EQ(lines.points, (std::vector<QPoint>{{4, 3}, {4, 6}}));
+  // One row only: no stroke at all.
+  charts::ThinLine(std::vector<QPoint>{{4, 2}, {4, 2}, {4, 2}}, lines);
+  EXPECT_EQ(lines.points, (std::vector<QPoint>{{4, 2}}));
+  charts::ThinLine(std::vector<QPoint>{{4, gap}}, lines);
   EXPECT_TRUE(lines.counts.empty());
 }
 
@@ -47,13 +52,24 @@ TEST(WaveformLine, TheLastColumnOfALineIsKeptWhole) {
 namespace {
 
 // Points drawn both ways on one picture size: thinned, as a series draws
-// its line, and segment by segment; the bytes must be equal.
-void ExpectThinnedEqualsEverySegment(const TPointArray& points, QPoint origin, QSize size) {
-  QImage thinned(size, QImage::Format_RGB32);
-  thinned.fill(0);
-  QImage everySegment = thinned.copy();
+// its line, and segment by segment.
+struct BothWays {
+  QImage thinned;
+  QImage everySegment;
+  bool Equal() const {
+    return thinned.sizeInBytes() == everySegment.sizeInBytes() &&
+           std::memcmp(thinned.constBits(), everySegment.constBits(),
+                       static_cast<size_t>(thinned.sizeInBytes())) == 0;
+  }
+  bool Drawn() const { return thinned != QImage(thinned.size(), QImage::Format_RGB32); }
+};
 
-  platform::Canvas a(&thinned);
+BothWays DrawBothWays(const TPointArray& points, QPoint origin, QSize size) {
+  BothWays out{QImage(size, QImage::Format_RGB32), QImage()};
+  out.thinned.fill(0);
+  out.everySegment = out.thinned.copy();
+
+  platform::Canvas a(&out.thinned);
   a.SetMapping(origin, true);
   a.pen = platform::Pen{clLime, platform::PenStyle::Solid};
   charts::Polylines lines;
@@ -64,7 +80,7 @@ void ExpectThinnedEqualsEverySegment(const TPointArray& points, QPoint origin, Q
     run += count;
   }
 
-  platform::Canvas b(&everySegment);
+  platform::Canvas b(&out.everySegment);
   b.SetMapping(origin, true);
   b.pen = a.pen;
   bool drawing = false;
@@ -79,17 +95,19 @@ void ExpectThinnedEqualsEverySegment(const TPointArray& points, QPoint origin, Q
       b.LineTo(p.x(), p.y());
     }
   }
-  ASSERT_EQ(thinned.sizeInBytes(), everySegment.sizeInBytes());
-  EXPECT_EQ(std::memcmp(thinned.constBits(), everySegment.constBits(),
-                        static_cast<size_t>(thinned.sizeInBytes())),
-            0);
-  EXPECT_NE(thinned, QImage(size, QImage::Format_RGB32));  // something was drawn
+  return out;
 }
 
-// A chart's main series on a 1600 x 600 plot, drawn both ways.
-void ExpectChartLineEqualsEverySegment(const TArrOfDouble& values) {
+void ExpectThinnedEqualsEverySegment(const TPointArray& points, QPoint origin, QSize size) {
+  const BothWays drawn = DrawBothWays(points, origin, size);
+  EXPECT_TRUE(drawn.Equal());
+  EXPECT_TRUE(drawn.Drawn());
+}
+
+// A chart's main series on a plot `width` x 600, drawn both ways.
+void ExpectChartLineEqualsEverySegment(const TArrOfDouble& values, int width = 1600) {
   TWaveform chart;
-  chart.resize(1606, 606);
+  chart.resize(width + 6, 606);
   chart.show();
   chart.MainSeries()->AddYValues(values);
   chart.Repaint();
@@ -97,7 +115,27 @@ void ExpectChartLineEqualsEverySegment(const TArrOfDouble& values) {
   ASSERT_EQ(points.size(), values.size());
   const QPoint origin(
       3, 3 + charts::PixelRound(chart.AxisYMax() * 600 / (chart.AxisYMax() - chart.AxisYMin())));
-  ExpectThinnedEqualsEverySegment(points, origin, QSize(1606, 606));
+  ExpectThinnedEqualsEverySegment(points, origin, QSize(width + 6, 606));
+}
+
+// A random walk with spikes, gaps and stretches of one repeated value; a
+// gap every `gapEvery` points besides the rare random ones.
+TArrOfDouble Walk(qsizetype n, unsigned seed, qsizetype gapEvery = 0) {
+  std::mt19937 random(seed);
+  std::normal_distribution<double> noise(0, 1);
+  std::uniform_int_distribution<int> rare(0, 40000);
+  TArrOfDouble walk(n);
+  double level = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    level += noise(random);
+    const int r = rare(random);
+    walk[i] = r == 0 || (gapEvery > 0 && i % gapEvery == gapEvery - 1)
+                  ? std::numeric_limits<double>::quiet_NaN()
+              : r == 1              ? level * 50
+              : (i / 5000) % 7 == 3 ? std::round(level / 40) * 40
+                                    : level;
+  }
+  return walk;
 }
 
 }  // namespace
@@ -117,26 +155,64 @@ TEST(WaveformLine, ThinnedColumnsKeepTheirPixelsAtEndsGapsAndEitherDirection) {
   }
 }
 
-TEST(WaveformLine, ThinnedLineHasTheSameBytesAsEverySegmentDrawn) {
-  std::mt19937 random(20261214);
-  std::normal_distribution<double> noise(0, 1);
-  std::uniform_int_distribution<int> rare(0, 40000);
-
-  // A random walk with spikes, gaps and stretches of one repeated value.
-  TArrOfDouble walk(300000);
-  double level = 0;
-  for (qsizetype i = 0; i < walk.size(); ++i) {
-    level += noise(random);
-    const int r = rare(random);
-    walk[i] = r == 0                ? std::numeric_limits<double>::quiet_NaN()
-              : r == 1              ? level * 50
-              : (i / 5000) % 7 == 3 ? std::round(level / 40) * 40
-                                    : level;
+TEST(WaveformLine, ShortLinesOfEveryShapeKeepTheirPixels) {
+  // Small rows and many repeats make every kind of column: ended in or
+  // left, on a new extreme or an old one, behind a gap or before one.
+  std::mt19937 random(20270112);
+  std::uniform_int_distribution<int> length(1, 40), row(-6, 6), pick(0, 99);
+  const double xSteps[] = {0.05, 0.2, 0.25, 0.5, 1.0, 3.0};
+  const double ySteps[] = {1.0, -1.0, 2.5, 0.0};
+  int drawn = 0;
+  for (int trial = 0; trial < 4000; ++trial) {
+    TArrOfDouble values(length(random));
+    double previous = 0;
+    for (double& v : values) {
+      const int p = pick(random);
+      v = p < 12 ? std::numeric_limits<double>::quiet_NaN() : p < 45 ? previous : row(random);
+      if (!std::isnan(v)) previous = v;
+    }
+    const double xStep = xSteps[trial % 6];
+    const double yStep = ySteps[(trial / 6) % 4];
+    const charts::ScaledPoints points(values, xStep, yStep);
+    const BothWays both =
+        DrawBothWays(points, QPoint(2, 20), QSize(static_cast<int>(values.size() * xStep) + 6, 40));
+    ASSERT_TRUE(both.Equal()) << "trial " << trial;
+    drawn += both.Drawn();
   }
-  ExpectChartLineEqualsEverySegment(walk);
+  EXPECT_GT(drawn, 2000);
+}
+
+TEST(WaveformLine, ThinnedLineHasTheSameBytesAsEverySegmentDrawn) {
+  ExpectChartLineEqualsEverySegment(Walk(300000, 20261214));
 
   // White noise, hundreds of points per column.
+  std::mt19937 random(20261215);
+  std::normal_distribution<double> noise(0, 1);
   TArrOfDouble noisy(600000);
   for (double& v : noisy) v = noise(random);
   ExpectChartLineEqualsEverySegment(noisy);
+}
+
+TEST(WaveformLine, GapsAndNarrowPlotsKeepTheirPixels) {
+  // A gap every 1,000 or 10,000 points ends a line in most columns.
+  for (const qsizetype gapEvery : {1000, 10000}) {
+    SCOPED_TRACE(gapEvery);
+    const TArrOfDouble walk = Walk(1'000'000, 7, gapEvery);
+    ExpectChartLineEqualsEverySegment(walk);
+    ExpectChartLineEqualsEverySegment(walk, 6);
+  }
+  ExpectChartLineEqualsEverySegment(Walk(1'000'000, 8), 1);
+}
+
+TEST(WaveformLine, APlotWithoutWidthDrawsNoLine) {
+  TWaveform chart;
+  chart.SetShowBaseLine(false);
+  chart.resize(6, 106);  // the default insets of 3 leave no width
+  chart.show();
+  chart.MainSeries()->AddYValues(Walk(10000, 9));
+  chart.Repaint();
+  const QImage& surface = chart.Surface();
+  for (int y = 0; y < surface.height(); ++y)
+    for (int x = 0; x < surface.width(); ++x)
+      ASSERT_NE(surface.pixel(x, y), platform::ToQRgb(clLime)) << x << "," << y;
 }

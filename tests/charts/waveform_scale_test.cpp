@@ -131,12 +131,29 @@ TEST(WaveformLabels, LabelCountsAreTruncatedFromZeroTowardEachEnd) {
       {-10, 0, 26, 20.8, 0, 12},  // nothing above 0
       {2, 10, 25, 20, 10, 0},     // a manual range without 0 counts its span
       {-1e300, 1e300, 1e300, 1e-300, charts::kPixelLimit, charts::kPixelLimit},
+      // Closer than a pixel: one label per pixel of each side at most.
+      {0, 1e6, 0.0006, 6e-8, 600, 0},
+      {-1e6, 1e6, 0.0003, 0, 300, 300},
+      {-2, 6, 75, 0.5, 450, 150},
   };
   for (const Case& c : cases) {
     const auto [up, down] = charts::YLabelCounts(c.min, c.max, c.yStep, c.interval);
     EXPECT_EQ(up, c.up) << c.min << " .. " << c.max;
     EXPECT_EQ(down, c.down) << c.min << " .. " << c.max;
   }
+}
+
+TEST(WaveformLabels, XLabelsAreRoundedAndAtMostOnePerPixel) {
+  struct Case {
+    int width;
+    double interval;
+    int count;
+  } cases[] = {
+      {450, 45, 10}, {450, 40, 11},  // 11.25 rounds down
+      {450, 1, 450}, {450, 0.9, 450}, {450, 1.6e-3, 450}, {0, 1e-9, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(charts::XLabelCount(c.width, c.interval), c.count) << c.width << " / " << c.interval;
 }
 
 }  // namespace

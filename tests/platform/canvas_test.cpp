@@ -191,6 +191,7 @@ TEST(Canvas, TextIsPlacedByItsCellForEachAlignment) {
                         Case{platform::TA_LEFT | platform::TA_BOTTOM, "left bottom"}}) {
     Surface s(120, 60);
     s.canvas.font.Color = clWhite;
+    s.canvas.brush.Style = platform::BrushStyle::Clear;
     s.canvas.textAlign = c.align;
     const QSize cell = s.canvas.TextExtent(text);
     ASSERT_GT(cell.width(), 0);
@@ -211,6 +212,7 @@ TEST(Canvas, TextIsPlacedByItsCellForEachAlignment) {
 TEST(Canvas, TextFollowsTheMappingButStaysUpright) {
   Surface s(120, 80);
   s.canvas.font.Color = clWhite;
+  s.canvas.brush.Style = platform::BrushStyle::Clear;
   s.canvas.SetMapping({60, 50}, true);
   s.canvas.textAlign = platform::TA_RIGHT | platform::TA_TOP;
   s.canvas.TextOut(-7, 6, QStringLiteral("0%"));
@@ -219,15 +221,39 @@ TEST(Canvas, TextFollowsTheMappingButStaysUpright) {
   EXPECT_GE(box.top(), 50 - 6);  // the cell hangs down from its top
 }
 
-TEST(Canvas, OpaqueTextFillsItsCell) {
-  Surface s(80, 40);
-  s.canvas.font.Color = clWhite;
-  s.canvas.bkMode = platform::BkMode::Opaque;
-  s.canvas.bkColor = clBlue;
-  s.canvas.TextOut(5, 5, QStringLiteral("ab"));
-  EXPECT_EQ(s.canvas.Pixel(5, 5), clBlue);
-  const QSize cell = s.canvas.TextExtent(QStringLiteral("ab"));
-  EXPECT_EQ(s.canvas.Pixel(5 + cell.width(), 5), kBack);
+TEST(Canvas, TextBackgroundFollowsTheBrush) {
+  const QString text = QStringLiteral("ab");
+  // A solid brush fills the whole cell, and the glyphs stand on it.
+  Surface solid(80, 40);
+  solid.canvas.font.Color = clWhite;
+  solid.canvas.brush = platform::Brush{clBlue, platform::BrushStyle::Solid};
+  solid.canvas.TextOut(5, 5, text);
+  const QSize cell = solid.canvas.TextExtent(text);
+  const QRect cellRect(5, 5, cell.width(), cell.height());
+  int glyph = 0;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      const TColor c = solid.canvas.Pixel(x, y);
+      if (!cellRect.contains(x, y)) {
+        ASSERT_EQ(c, kBack) << x << "," << y;
+      } else {
+        ASSERT_TRUE(c == clBlue || c == clWhite) << x << "," << y;
+        glyph += c == clWhite;
+      }
+    }
+  }
+  EXPECT_GT(glyph, 0);
+
+  // A Clear brush leaves everything but the glyphs alone.
+  Surface hollow(80, 40);
+  hollow.canvas.font.Color = clWhite;
+  hollow.canvas.brush = platform::Brush{clBlue, platform::BrushStyle::Clear};
+  hollow.canvas.TextOut(5, 5, text);
+  EXPECT_EQ(static_cast<int>(hollow.Painted().size()), glyph);
+
+  // An empty text has a cell without width: nothing.
+  solid.canvas.TextOut(50, 5, QString());
+  EXPECT_EQ(solid.canvas.Pixel(50, 5), kBack);
 }
 
 TEST(Canvas, FarAwayCoordinatesAreClippedQuickly) {
