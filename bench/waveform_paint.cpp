@@ -1,8 +1,13 @@
 // One full paint of the line chart with a long main series and two more
-// series on a 1600 x 600 chart (a repaint, and the first paint after new
-// data), against drawing every segment of the same
-// series with the canvas (what the chart would do without thinning its
-// lines per pixel column). Both scale the values the same way.
+// series on a 600-pixel-high chart (a repaint, and the first paint after new
+// data), against drawing every segment of the same series with the canvas
+// (what the chart would do without thinning its lines per pixel column).
+// Both scale the values the same way. Cases: 1,000 to 10 million points on
+// a 1600-pixel chart, the same with a no-value point every 10,000 or 1,000
+// points, and a plot 6 pixels wide. The every-segment case also draws the
+// series thinned, as the chart does, and reports whether the two pictures
+// have the same bytes (same_pixels 1). A cursor move (a key press, then the
+// window update it asks for) compares with a repaint of the same chart.
 //
 //   build/bench/bench_waveform_paint --benchmark_counters_tabular=true
 
@@ -10,7 +15,11 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -20,40 +29,48 @@
 
 namespace {
 
-constexpr int kWidth = 1600;
+constexpr int kWide = 1600;
+constexpr int kNarrow = 12;  // a plot of 6 pixels between the insets of 3
 constexpr int kHeight = 600;
 
-// A trend-like curve: a slow wave with noise, offset per series.
-TArrOfDouble Curve(qsizetype n, double offset, unsigned seed) {
+// A trend-like curve: a slow wave with noise, offset per series; a value
+// missing every `gapEvery` points when that is not 0.
+TArrOfDouble Curve(qsizetype n, double offset, unsigned seed, qsizetype gapEvery) {
   std::mt19937 random(seed);
   std::normal_distribution<double> noise(0, 3);
   TArrOfDouble values(n);
-  for (qsizetype i = 0; i < n; ++i)
-    values[i] = offset + 100 * std::sin(static_cast<double>(i) * 6.283 / 86400) + noise(random);
+  for (qsizetype i = 0; i < n; ++i) {
+    values[i] =
+        gapEvery > 0 && i % gapEvery == gapEvery - 1
+            ? std::numeric_limits<double>::quiet_NaN()
+            : offset + 100 * std::sin(static_cast<double>(i) * 6.283 / 86400) + noise(random);
+  }
   return values;
 }
 
 struct ThreeSeries {
-  explicit ThreeSeries(qsizetype n)
-      : main(Curve(n, 0, 1)), max(Curve(n, 20, 2)), min(Curve(n, -20, 3)) {}
+  ThreeSeries(qsizetype n, qsizetype gapEvery)
+      : main(Curve(n, 0, 1, gapEvery)),
+        max(Curve(n, 20, 2, gapEvery)),
+        min(Curve(n, -20, 3, gapEvery)) {}
   TArrOfDouble main, max, min;
 };
 
-const ThreeSeries& Data(qsizetype n) {
-  static qsizetype cached = -1;
+const ThreeSeries& Data(qsizetype n, qsizetype gapEvery) {
+  static std::pair<qsizetype, qsizetype> cached{-1, -1};
   static std::unique_ptr<ThreeSeries> data;
-  if (cached != n) {
+  if (cached != std::make_pair(n, gapEvery)) {
     data.reset();
-    data = std::make_unique<ThreeSeries>(n);
-    cached = n;
+    data = std::make_unique<ThreeSeries>(n, gapEvery);
+    cached = {n, gapEvery};
   }
   return *data;
 }
 
 // A shown chart with both axes labelled and two series beside the main one.
 struct ThreeSeriesChart {
-  ThreeSeriesChart() {
-    chart.resize(kWidth, kHeight);
+  explicit ThreeSeriesChart(int width) {
+    chart.resize(width, kHeight);
     chart.SetAxisXLabels(true);
     chart.SetAxisYLabels(true);
     chart.show();
@@ -72,20 +89,36 @@ struct ThreeSeriesChart {
   TWaveformSeries* min = new TWaveformSeries(&chart);
 };
 
+// Arguments: points, the gap spacing (0: none), the chart's client width.
+struct Case {
+  qsizetype points, gapEvery;
+  int width;
+};
+Case CaseOf(const benchmark::State& state) {
+  return {state.range(0), state.range(1), static_cast<int>(state.range(2))};
+}
+void Count(benchmark::State& state, const Case& c) {
+  state.counters["points"] = static_cast<double>(c.points);
+  state.counters["gap_every"] = static_cast<double>(c.gapEvery);
+  state.counters["plot_width"] = c.width - 6;
+}
+
 void BM_WaveformPaint(benchmark::State& state) {
-  ThreeSeriesChart shown;
-  shown.Fill(Data(state.range(0)));
+  const Case c = CaseOf(state);
+  ThreeSeriesChart shown(c.width);
+  shown.Fill(Data(c.points, c.gapEvery));
   for (auto _ : state) {
     shown.chart.Repaint();
     benchmark::DoNotOptimize(shown.chart.Surface().constBits());
   }
-  state.counters["points"] = static_cast<double>(state.range(0));
+  Count(state, c);
 }
 
 // The first paint after new data: the ranges are found again.
 void BM_WaveformPaintNewData(benchmark::State& state) {
-  const ThreeSeries& data = Data(state.range(0));
-  ThreeSeriesChart shown;
+  const Case c = CaseOf(state);
+  const ThreeSeries& data = Data(c.points, c.gapEvery);
+  ThreeSeriesChart shown(c.width);
   for (auto _ : state) {
     state.PauseTiming();
     shown.Fill(data);
@@ -93,48 +126,137 @@ void BM_WaveformPaintNewData(benchmark::State& state) {
     shown.chart.Repaint();
     benchmark::DoNotOptimize(shown.chart.Surface().constBits());
   }
-  state.counters["points"] = static_cast<double>(state.range(0));
+  Count(state, c);
 }
 
-void BM_EverySegmentWithTheCanvas(benchmark::State& state) {
-  const ThreeSeries& data = Data(state.range(0));
-  const TArrOfDouble* series[] = {&data.main, &data.max, &data.min};
-  const TColor colors[] = {clLime, clYellow, clBlue};
-  QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+// The cursor one point on and back, each move with the window update it
+// asks for; the chart keeps its picture and redraws the cursor's column and
+// the readout band.
+void BM_WaveformCursorMove(benchmark::State& state) {
+  const Case c = CaseOf(state);
+  ThreeSeriesChart shown(c.width);
+  shown.chart.SetIndicatorShow(true);
+  shown.chart.Margins() = platform::ControlMargins{60, 22, 20, 36};
+  shown.Fill(Data(c.points, c.gapEvery));
+  shown.chart.Repaint();
+  auto press = [&](Qt::Key key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&shown.chart, &event);
+  };
+  press(Qt::Key_Home);
+  QCoreApplication::processEvents();
+  bool right = true;
   for (auto _ : state) {
-    platform::Canvas dc(&picture);
-    dc.brush = platform::Brush{clBtnFace, platform::BrushStyle::Solid};
-    dc.FillRect({0, 0, kWidth, kHeight});
+    press(right ? Qt::Key_Right : Qt::Key_Left);
+    QCoreApplication::processEvents();
+    right = !right;
+  }
+  Count(state, c);
+}
+
+// Draws the three series into `picture` as the chart scales them: segment
+// by segment, or thinned through the series' own line drawing.
+class SeriesPicture {
+ public:
+  SeriesPicture(const ThreeSeries& data, int width)
+      : picture_(width, kHeight, QImage::Format_RGB32) {
     double yMin = 0, yMax = 0;
-    for (const TArrOfDouble* values : series) {
+    for (const TArrOfDouble* values : series_(data)) {
       double lo, hi;
       charts::SeriesValueRange(*values, lo, hi);
       yMin = std::min(yMin, lo);
       yMax = std::max(yMax, hi);
     }
-    const double yStep = (kHeight - 6) / (yMax - yMin);
-    const double xStep = (kWidth - 6) / static_cast<double>(data.main.size());
-    dc.SetMapping({3, 3 + charts::PixelRound(yMax * yStep)}, true);
-    for (int s = 0; s < 3; ++s) {
-      const charts::ScaledPoints points(*series[s], xStep, yStep);
-      dc.pen = platform::Pen{colors[s], platform::PenStyle::Solid};
-      dc.MoveTo(points.X(0), points.Y(0));
-      for (qsizetype i = 1; i < points.size(); ++i) dc.LineTo(points.X(i), points.Y(i));
-    }
-    benchmark::DoNotOptimize(picture.constBits());
+    yStep_ = (kHeight - 6) / (yMax - yMin);
+    xStep_ = (width - 6) / static_cast<double>(data.main.size());
+    origin_ = QPoint(3, 3 + charts::PixelRound(yMax * yStep_));
   }
-  state.counters["points"] = static_cast<double>(state.range(0));
+
+  const QImage& EverySegment(const ThreeSeries& data) {
+    platform::Canvas dc = Erased();
+    const auto series = series_(data);
+    for (int s = 0; s < 3; ++s) {
+      const charts::ScaledPoints points(*series[s], xStep_, yStep_);
+      dc.pen = platform::Pen{kColors[s], platform::PenStyle::Solid};
+      bool drawing = false;
+      for (qsizetype i = 0; i < points.size(); ++i) {
+        const int y = points.Y(i);
+        if (y == charts::kNoPointY) {
+          drawing = false;
+        } else if (!drawing) {
+          dc.MoveTo(points.X(i), y);
+          drawing = true;
+        } else {
+          dc.LineTo(points.X(i), y);
+        }
+      }
+    }
+    return picture_;
+  }
+
+  // The chart's own series, painted by it once, drawn again here.
+  const QImage& Thinned(const ThreeSeriesChart& shown) {
+    platform::Canvas dc = Erased();
+    shown.chart.MainSeries()->DrawLine(dc);
+    shown.max->DrawLine(dc);
+    shown.min->DrawLine(dc);
+    return picture_;
+  }
+
+ private:
+  static constexpr TColor kColors[3] = {clLime, clYellow, clBlue};
+  static std::array<const TArrOfDouble*, 3> series_(const ThreeSeries& data) {
+    return {&data.main, &data.max, &data.min};
+  }
+  platform::Canvas Erased() {
+    platform::Canvas dc(&picture_);
+    dc.brush = platform::Brush{clBtnFace, platform::BrushStyle::Solid};
+    dc.FillRect({0, 0, picture_.width(), picture_.height()});
+    dc.SetMapping(origin_, true);
+    return dc;
+  }
+
+  QImage picture_;
+  double xStep_ = 0, yStep_ = 0;
+  QPoint origin_;
+};
+
+void BM_EverySegmentWithTheCanvas(benchmark::State& state) {
+  const Case c = CaseOf(state);
+  const ThreeSeries& data = Data(c.points, c.gapEvery);
+  SeriesPicture drawn(data, c.width);
+  QImage everySegment;
+  for (auto _ : state) {
+    everySegment = drawn.EverySegment(data);
+    benchmark::DoNotOptimize(everySegment.constBits());
+  }
+  everySegment = everySegment.copy();
+  ThreeSeriesChart shown(c.width);
+  shown.Fill(data);
+  shown.chart.Repaint();
+  const QImage& thinned = drawn.Thinned(shown);
+  state.counters["same_pixels"] = std::memcmp(thinned.constBits(), everySegment.constBits(),
+                                              static_cast<size_t>(thinned.sizeInBytes())) == 0;
+  Count(state, c);
 }
 
-BENCHMARK(BM_WaveformPaint)
-    ->Arg(1000)
-    ->Arg(1'000'000)
-    ->Arg(10'000'000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WaveformPaintNewData)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+void PaintCases(benchmark::internal::Benchmark* b) {
+  b->Args({1000, 0, kWide})->Args({1'000'000, 0, kWide})->Args({10'000'000, 0, kWide});
+  b->Args({10'000'000, 10'000, kWide})->Args({10'000'000, 1000, kWide});
+  b->Args({10'000'000, 0, kNarrow})->Args({10'000'000, 1000, kNarrow});
+}
+
+void LongCases(benchmark::internal::Benchmark* b) {
+  b->Args({1'000'000, 0, kWide})->Args({10'000'000, 0, kWide});
+  b->Args({10'000'000, 10'000, kWide})->Args({10'000'000, 1000, kWide});
+  b->Args({10'000'000, 0, kNarrow})->Args({10'000'000, 1000, kNarrow});
+}
+
+BENCHMARK(BM_WaveformPaint)->Apply(PaintCases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaveformPaintNewData)->Apply(LongCases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaveformCursorMove)->Args({10'000'000, 0, kWide})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EverySegmentWithTheCanvas)
-    ->Arg(1'000'000)
-    ->Arg(10'000'000)
+    ->Apply(LongCases)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 

@@ -1,7 +1,6 @@
 #include "charts/waveform_line.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -127,42 +126,46 @@ qsizetype ColumnEnd(const TPointArray& points, qsizetype i, int x) {
   return j;
 }
 
-struct Extremes {
+// The lowest and highest value of a stretch of finite values, and the index
+// just past it (a value that is not finite, or the limit of the search).
+struct Stretch {
   double low, high;
-  bool nan;
+  qsizetype end;
 };
 
-// The lowest and highest of count > 0 values and whether any is NaN (which
-// the comparisons pass over). Four independent lanes keep the loop from
-// waiting on its own results.
-Extremes ScanColumn(const double* v, qsizetype count) {
-  double lo0 = v[0], lo1 = v[0], lo2 = v[0], lo3 = v[0];
-  double hi0 = v[0], hi1 = v[0], hi2 = v[0], hi3 = v[0];
-  bool nan = false;
-  qsizetype k = 0;
-  for (; k + 4 <= count; k += 4) {
-    const double w0 = v[k], w1 = v[k + 1], w2 = v[k + 2], w3 = v[k + 3];
-    lo0 = w0 < lo0 ? w0 : lo0;
-    lo1 = w1 < lo1 ? w1 : lo1;
-    lo2 = w2 < lo2 ? w2 : lo2;
-    lo3 = w3 < lo3 ? w3 : lo3;
-    hi0 = w0 > hi0 ? w0 : hi0;
-    hi1 = w1 > hi1 ? w1 : hi1;
-    hi2 = w2 > hi2 ? w2 : hi2;
-    hi3 = w3 > hi3 ? w3 : hi3;
-    // Unordered with itself only when NaN; the sum stays NaN once it is.
-    nan |= std::isunordered(w0 + w1, w2 + w3);
+// The stretch of finite values that starts at v[from] (finite), at most up
+// to `to`, with its extremes, in one pass. Four independent lanes keep the
+// loop from waiting on its own results; a sum of each four values tells
+// whether one of them is not finite (the sum is then not finite either),
+// and only such a block is looked at value by value (also when finite
+// values merely add up beyond the largest double).
+Stretch ScanStretch(const double* v, qsizetype from, qsizetype to) {
+  double lo0 = v[from], lo1 = lo0, lo2 = lo0, lo3 = lo0;
+  double hi0 = lo0, hi1 = lo0, hi2 = lo0, hi3 = lo0;
+  qsizetype k = from;
+  while (k < to) {
+    for (; k + 4 <= to; k += 4) {
+      const double w0 = v[k], w1 = v[k + 1], w2 = v[k + 2], w3 = v[k + 3];
+      const double sum = (w0 + w1) + (w2 + w3);
+      if (std::isnan(sum - sum)) break;
+      lo0 = w0 < lo0 ? w0 : lo0;
+      lo1 = w1 < lo1 ? w1 : lo1;
+      lo2 = w2 < lo2 ? w2 : lo2;
+      lo3 = w3 < lo3 ? w3 : lo3;
+      hi0 = w0 > hi0 ? w0 : hi0;
+      hi1 = w1 > hi1 ? w1 : hi1;
+      hi2 = w2 > hi2 ? w2 : hi2;
+      hi3 = w3 > hi3 ? w3 : hi3;
+    }
+    const qsizetype blockEnd = std::min(k + 4, to);
+    for (; k < blockEnd; ++k) {
+      if (!std::isfinite(v[k]))
+        return {std::min({lo0, lo1, lo2, lo3}), std::max({hi0, hi1, hi2, hi3}), k};
+      lo0 = v[k] < lo0 ? v[k] : lo0;
+      hi0 = v[k] > hi0 ? v[k] : hi0;
+    }
   }
-  for (; k < count; ++k) {
-    const double w = v[k];
-    lo0 = w < lo0 ? w : lo0;
-    hi0 = w > hi0 ? w : hi0;
-    nan |= std::isnan(w);
-  }
-  Extremes out{lo0, hi0, nan};
-  for (const double lo : {lo1, lo2, lo3}) out.low = lo < out.low ? lo : out.low;
-  for (const double hi : {hi1, hi2, hi3}) out.high = hi > out.high ? hi : out.high;
-  return out;
+  return {std::min({lo0, lo1, lo2, lo3}), std::max({hi0, hi1, hi2, hi3}), to};
 }
 
 }  // namespace
@@ -186,28 +189,36 @@ void ThinLine(const TPointArray& points, Polylines& out) {
   // come from a plain scan of the values (scaling keeps their order, or
   // reverses it for a negative step).
   const double* v = points.Values().constData();
-  auto rows = [&](const Extremes& e) {
-    const int a = points.PixelY(e.low), b = points.PixelY(e.high);
-    return std::make_pair(std::min(a, b), std::max(a, b));
+  auto rows = [&](double a, double b) {
+    const int ra = points.PixelY(a), rb = points.PixelY(b);
+    return std::make_pair(std::min(ra, rb), std::max(ra, rb));
   };
-  // The finite stretch [a, b) of column x; `leaves` when the line goes on
-  // from its last point into the next column. `scanned`: its extremes, when
-  // already known.
-  auto addStretch = [&](int x, qsizetype a, qsizetype b, bool leaves,
-                        const Extremes* scanned = nullptr) {
+  // The finite stretch of column x from `a`; `leaves` when the line goes on
+  // from its last point into the next column.
+  auto addStretch = [&](int x, qsizetype a, const Stretch& s, bool leaves) {
+    const auto [low, high] = rows(s.low, s.high);
+    const int last = points.Y(s.end - 1);
     if (leaves) {
-      const auto [low, high] = rows(scanned ? *scanned : ScanColumn(v + a, b - a));
       runs.AddNew(QPoint(x, points.Y(a)));
       runs.AddNew(QPoint(x, low));
       runs.AddNew(QPoint(x, high));
-      runs.AddNew(QPoint(x, points.Y(b - 1)));
+      runs.AddNew(QPoint(x, last));
       return;
     }
-    const int last = points.Y(b - 1);
-    qsizetype repeats = b - 1;
+    qsizetype repeats = s.end - 1;
     while (repeats > a && points.Y(repeats - 1) == last) --repeats;
     std::optional<std::pair<int, int>> before;
-    if (repeats > a) before = rows(ScanColumn(v + a, repeats - a));
+    if (repeats > a) {
+      // A last row strictly inside the stretch's rows is reached before its
+      // repeats; on an extreme row, the rows before them tell.
+      const bool inside = low < last && last < high;
+      if (inside) {
+        before = std::make_pair(low, high);
+      } else {
+        const Stretch prefix = ScanStretch(v, a, repeats);
+        before = rows(prefix.low, prefix.high);
+      }
+    }
     AddEndingColumn(x, points.Y(a), last, before, runs);
   };
   qsizetype i = 0;
@@ -215,22 +226,17 @@ void ThinLine(const TPointArray& points, Polylines& out) {
     const int x = points.X(i);
     const qsizetype end = ColumnEnd(points, i, x);
     const bool leaves = end < n && std::isfinite(v[end]);
-    if (const Extremes e = ScanColumn(v + i, end - i);
-        !e.nan && std::isfinite(e.low) && std::isfinite(e.high)) {
-      addStretch(x, i, end, leaves, &e);
-    } else {
-      // Gaps inside the column: each finite stretch on its own.
-      qsizetype k = i;
-      while (k < end) {
-        if (!std::isfinite(v[k])) {
-          runs.Break();
-          ++k;
-          continue;
-        }
-        const qsizetype a = k;
-        while (k < end && std::isfinite(v[k])) ++k;
-        addStretch(x, a, k, leaves && k == end);
+    // Each finite stretch between the column's gaps on its own.
+    qsizetype k = i;
+    while (k < end) {
+      if (!std::isfinite(v[k])) {
+        runs.Break();
+        ++k;
+        continue;
       }
+      const Stretch stretch = ScanStretch(v, k, end);
+      addStretch(x, k, stretch, leaves && stretch.end == end);
+      k = stretch.end;
     }
     i = end;
   }

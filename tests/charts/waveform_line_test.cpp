@@ -153,6 +153,13 @@ TEST(WaveformLine, ThinnedColumnsKeepTheirPixelsAtEndsGapsAndEitherDirection) {
                                       QSize(12, 60));
     }
   }
+  // Finite values whose sums leave the doubles are no gaps; infinities are.
+  constexpr double kMax = std::numeric_limits<double>::max();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const TArrOfDouble huge = {kMax,  kMax, -kMax, kMax / 2, kMax, kMax,  kMax, -kMax / 3,
+                             -kMax, kInf, kMax,  kMax,     kMax, -kInf, kMax, kMax / 4};
+  ExpectThinnedEqualsEverySegment(charts::ScaledPoints(huge, 0.25, 1.5e-307), QPoint(2, 30),
+                                  QSize(12, 60));
 }
 
 TEST(WaveformLine, ShortLinesOfEveryShapeKeepTheirPixels) {
