@@ -61,7 +61,11 @@ struct BothWays {
            std::memcmp(thinned.constBits(), everySegment.constBits(),
                        static_cast<size_t>(thinned.sizeInBytes())) == 0;
   }
-  bool Drawn() const { return thinned != QImage(thinned.size(), QImage::Format_RGB32); }
+  bool Drawn() const {
+    QImage blank(thinned.size(), QImage::Format_RGB32);
+    blank.fill(0);
+    return thinned != blank;
+  }
 };
 
 BothWays DrawBothWays(const TPointArray& points, QPoint origin, QSize size) {
