@@ -33,11 +33,8 @@ class QToolBar;
 class QTreeWidget;
 class QWidget;
 class TCOMPort;
+class TSDCardBrowser;
 class TfrmMain;
-
-namespace platform {
-class MountWatch;
-}
 
 // The decode thread: sleeps until a checked answer waits, then has the main
 // thread decode it and waits until it has. The main thread releases it
@@ -258,7 +255,7 @@ class TfrmMain : public QMainWindow {
   QObject* FConnectDeferred = nullptr;
   bool FConnectDeferredPending = false;
   bool FMeterPresent = false;
-  platform::MountWatch* FMountWatch = nullptr;
+  int FDiskNotifyHandle = 0;
   // Decoders that raised, so each is reported once, not every poll.
   std::array<bool, 256> FDecodeErrorReported{};
 
@@ -334,6 +331,9 @@ class TfrmMain : public QMainWindow {
   // The last setup record received, replaced whole by every setup answer;
   // all zero until the first one.
   TcdPublicClass_TypeDef FSetupData{};
+
+  // The SD card panel, from creation to destruction.
+  std::unique_ptr<TSDCardBrowser> FSDCardBrowser;
 
  private:
   QList<QDockWidget*> FDockPanels;  // in creation (component) order

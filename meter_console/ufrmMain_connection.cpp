@@ -8,8 +8,9 @@
 #include "meter_console/ufrmMain.h"
 #include "meter_link/uPort.h"
 #include "platform/dialogs.h"
-#include "platform/mount_watch.h"
+#include "platform/removable_disks.h"
 #include "platform/usb_devices.h"
+#include "sd_records/sd_card_browser.h"
 
 namespace {
 
@@ -150,18 +151,16 @@ void TfrmMain::RegisterDeviceChange() {
         // The port reports the meter itself.
         if (!FPort->CheckForID(path)) OtherDeviceChanged();
       });
-  FMountWatch = new platform::MountWatch([this] { OtherDeviceChanged(); }, this);
+  FDiskNotifyHandle = platform::RemovableDisks().Subscribe([this] { OtherDeviceChanged(); });
 }
 
 void TfrmMain::UnregisterDeviceChange() {
   if (NotifyDevHandle != 0) platform::UsbDevices().Unsubscribe(NotifyDevHandle);
   NotifyDevHandle = 0;
-  delete FMountWatch;
-  FMountWatch = nullptr;
+  if (FDiskNotifyHandle != 0) platform::RemovableDisks().Unsubscribe(FDiskNotifyHandle);
+  FDiskNotifyHandle = 0;
 }
 
 void TfrmMain::OtherDeviceChanged() { RefreshDiskList(); }
 
-// Filled by the SD card browser: re-reads the removable drives, keeping the
-// chosen one when it is still there.
-void TfrmMain::RefreshDiskList() {}
+void TfrmMain::RefreshDiskList() { FSDCardBrowser->RefreshDiskList(); }

@@ -25,6 +25,7 @@
 
 #include "meter_console/ufrmMain.h"
 #include "meter_link/uPort.h"
+#include "sd_records/sd_card_browser.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -227,7 +228,6 @@ void TfrmMain::CreateDockPanels() {
   dpMeasure200msiHarmData->setWidget(
       EmptyPanel(dpMeasure200msiHarmData, "dpMeasure200msiHarmDataContainer"));
   dpFlicker->setWidget(EmptyPanel(dpFlicker, "dpFlickerContainer"));
-  dpStore->setWidget(EmptyPanel(dpStore, "dpStoreContainer"));
 
   ListBox1 = new QListWidget(dpDataStream);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
@@ -324,8 +324,11 @@ void TfrmMain::SetDockControlEvent() {
   }
 }
 
-// Filled by the SD card browser and the harmonics lists.
-void TfrmMain::CreateSDEventList() {}
+void TfrmMain::CreateSDEventList() {
+  FSDCardBrowser = std::make_unique<TSDCardBrowser>(dpStore, FFormatter);
+}
+
+// Filled by the event and trend views and the harmonics lists.
 void TfrmMain::InitEventStrs() {}
 void TfrmMain::InitTrendWaveform() {}
 void TfrmMain::InitiHarmWaveform() {}
@@ -333,9 +336,9 @@ void TfrmMain::InitHarmWaveform() {}
 void TfrmMain::InitHarm() {}
 void TfrmMain::InitiHarm() {}
 void TfrmMain::InitEventWaveformColors() {}
-void TfrmMain::FillDiskListAtShow() {}
-void TfrmMain::HideSDDetailTabs() {}
-void TfrmMain::FreeSDEventList() {}
+void TfrmMain::FillDiskListAtShow() { FSDCardBrowser->FillDiskListAtShow(); }
+void TfrmMain::HideSDDetailTabs() { FSDCardBrowser->HideSDDetailTabs(); }
+void TfrmMain::FreeSDEventList() { FSDCardBrowser.reset(); }
 
 // --- Show -------------------------------------------------------------------
 

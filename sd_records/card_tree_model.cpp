@@ -1,0 +1,93 @@
+#include "sd_records/card_tree_model.h"
+
+#include <QApplication>
+#include <QStyle>
+
+namespace {
+
+// The desktop's icon theme where it has one, else the style's own pictures.
+QIcon CardIcon(int ImageIndex) {
+  struct Choice {
+    const char* ThemeName;
+    QStyle::StandardPixmap Fallback;
+  };
+  Choice choice{"folder", QStyle::SP_DirIcon};
+  switch (ImageIndex) {
+    case CARD_IMAGE_SCREENSHOT:
+      choice = {"image-x-generic", QStyle::SP_FileIcon};
+      break;
+    case CARD_IMAGE_EVENT_FILE:
+      choice = {"text-x-generic", QStyle::SP_FileIcon};
+      break;
+    case CARD_IMAGE_TREND_FOLDER:
+      choice = {"media-record", QStyle::SP_FileDialogDetailedView};
+      break;
+    default:
+      break;
+  }
+  const QString name = QString::fromLatin1(choice.ThemeName);
+  if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
+  return QApplication::style()->standardIcon(choice.Fallback);
+}
+
+}  // namespace
+
+TCardTreeModel::TCardTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+void TCardTreeModel::SetTree(TCardTree&& Tree) {
+  beginResetModel();
+  FTree = std::move(Tree);
+  endResetModel();
+}
+
+const TCardNode* TCardTreeModel::Node(const QModelIndex& index) const {
+  if (!index.isValid()) return nullptr;
+  return static_cast<const TCardNode*>(index.internalPointer());
+}
+
+const std::vector<TCardNode>& TCardTreeModel::ChildrenOf(const QModelIndex& parent) const {
+  const TCardNode* node = Node(parent);
+  return node ? node->Children : FTree.Roots;
+}
+
+QModelIndex TCardTreeModel::index(int row, int column, const QModelIndex& parent) const {
+  const std::vector<TCardNode>& children = ChildrenOf(parent);
+  if (column != 0 || row < 0 || static_cast<std::size_t>(row) >= children.size()) return {};
+  return createIndex(row, 0, const_cast<TCardNode*>(&children[static_cast<std::size_t>(row)]));
+}
+
+QModelIndex TCardTreeModel::parent(const QModelIndex& child) const {
+  const TCardNode* node = Node(child);
+  if (node == nullptr || node->Parent == nullptr) return {};
+  return createIndex(node->Parent->Row, 0, const_cast<TCardNode*>(node->Parent));
+}
+
+int TCardTreeModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid() && parent.column() != 0) return 0;
+  return static_cast<int>(ChildrenOf(parent).size());
+}
+
+int TCardTreeModel::columnCount(const QModelIndex& /*parent*/) const { return 1; }
+
+QVariant TCardTreeModel::data(const QModelIndex& index, int role) const {
+  const TCardNode* node = Node(index);
+  if (node == nullptr) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+      return node->Text;
+    case Qt::DecorationRole:
+      return Icon(node->ImageIndex);
+    case PathRole:
+      return node->Path;
+    case ImageIndexRole:
+      return node->ImageIndex;
+    default:
+      return {};
+  }
+}
+
+QIcon TCardTreeModel::Icon(int ImageIndex) const {
+  auto it = FIcons.find(ImageIndex);
+  if (it == FIcons.end()) it = FIcons.insert(ImageIndex, CardIcon(ImageIndex));
+  return *it;
+}

@@ -1,0 +1,119 @@
+// What the selected entry shows: its page, its size and date, the
+// screenshot, and the tree's popup menu.
+
+#include <QAction>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeView>
+
+#include "platform/dialogs.h"
+#include "platform/text_format.h"
+#include "sd_records/card_tree_model.h"
+#include "sd_records/sd_card_browser.h"
+
+void TSDCardBrowser::HideSDDetailTabs() {
+  pcSDDetail->tabBar()->hide();
+  SetPCSDDetailActive(SD_PAGE_NONE);
+}
+
+void TSDCardBrowser::SetPCSDDetailActive(int Show) {
+  for (int i = 0; i < pcSDDetail->count(); ++i) {
+    pcSDDetail->setTabVisible(i, i == Show);
+    if (i == Show) pcSDDetail->setCurrentIndex(i);
+  }
+}
+
+const TCardNode* TSDCardBrowser::SelectedNode() const {
+  const QModelIndexList selected = tvSD->selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? nullptr : FCardTree->Node(selected.front());
+}
+
+void TSDCardBrowser::tvSDChange(const QModelIndex& Node) {
+  const TCardNode* node = FCardTree->Node(Node);
+  if (node == nullptr) return;
+  if (!node->Children.empty()) {
+    SetPCSDDetailActive(SD_PAGE_NONE);
+    edtSDSize->clear();
+    edtSDDate->clear();
+    return;
+  }
+  const QString& path = node->Path;
+  // A root has no path; an entry may have gone with the card.
+  if (path.isEmpty() || !QFileInfo::exists(path)) return;
+  const int page = SDDetailPageOf(path);
+  if (page < 0) return;
+  SetPCSDDetailActive(page);
+  GetFileProperty(path);
+  switch (page) {
+    case SD_PAGE_BMP:
+      ShowScreenshot(path);
+      break;
+    case SD_PAGE_EVENT:
+      ShowEvent(path);
+      break;
+    case SD_PAGE_TREND:
+      ShowTrend(path);
+      break;
+    default:
+      break;
+  }
+}
+
+void TSDCardBrowser::GetFileProperty(const QString& FileName) {
+  const std::optional<TFileProperty> property = FileProperty(FileName);
+  if (!property) {
+    edtSDSize->clear();
+    edtSDDate->clear();
+    return;
+  }
+  edtSDSize->setText(QString::number(property->FileSize));
+  edtSDDate->setText(platform::DateTimeToStr(property->FileDate));
+}
+
+void TSDCardBrowser::ShowScreenshot(const QString& FileName) {
+  // By what the file holds, not by how its extension is written.
+  QImageReader reader(FileName);
+  reader.setDecideFormatFromContent(true);
+  const QImage picture = reader.read();
+  if (picture.isNull()) {
+    imgBMP->clear();
+    // Shown once the selection change is over, not inside it.
+    platform::PostApplicationError(
+        QStringLiteral("Cannot load the picture %1: %2.").arg(FileName, reader.errorString()));
+    return;
+  }
+  imgBMP->setPixmap(QPixmap::fromImage(picture));
+}
+
+bool TSDCardBrowser::PopupMenu2Popup() {
+  const TCardNode* node = SelectedNode();
+  if (node == nullptr || node->Parent == nullptr) return false;
+  if (node->Parent->Text.compare(QLatin1String("TREND"), Qt::CaseInsensitive) != 0) return false;
+  // The item shows the name as it is: an "&" in it marks no accelerator.
+  QString name = node->Text;
+  name.replace(QLatin1Char('&'), QLatin1String("&&"));
+  miExportTrend->setText(QStringLiteral("&Export ") + name);
+  return true;
+}
+
+void TSDCardBrowser::PopupAt(const QPoint& GlobalPos) {
+  if (PopupMenu2Popup()) PopupMenu2->popup(GlobalPos);
+}
+
+// --- Where the event view, the trend view and the trend export hook in ---
+
+// The event view fills the Event page (tsEvent) from the event file.
+void TSDCardBrowser::ShowEvent(const QString& /*FileName*/) {}
+
+// The trend view fills the Trend page (tsTrend) from the recording folder.
+void TSDCardBrowser::ShowTrend(const QString& /*FolderName*/) {}
+
+// The trend export writes the selected recording (SelectedNode()->Path).
+void TSDCardBrowser::miExportTrendClick() {}

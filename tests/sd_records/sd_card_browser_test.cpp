@@ -1,0 +1,270 @@
+// The SD card panel on real widgets: the drive list, the tree it builds,
+// what a selection shows and when the popup opens.
+
+#include "sd_records/sd_card_browser.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+#include <memory>
+
+#include "meter_protocol/value_formatter.h"
+#include "platform/text_format.h"
+#include "sd_records/card_tree_model.h"
+#include "tests/support/card_builder.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_removable_disks.h"
+
+namespace {
+
+using testsupport::CardBuilder;
+
+QStringList Sorted(QStringList texts) {
+  texts.sort();
+  return texts;
+}
+
+class CardBrowser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dock.resize(900, 600);
+    dock.show();
+    QObject::connect(browser->FCardTree, &QAbstractItemModel::modelReset, [this] { ++rebuilds; });
+  }
+
+  // Presents the card and fills the drive list as the window's show does.
+  void ShowWithCard() {
+    disks.Insert(card.Root());
+    browser->FillDiskListAtShow();
+    browser->HideSDDetailTabs();
+  }
+
+  QStringList Drives() const {
+    QStringList items;
+    for (int i = 0; i < browser->cbbDiskes->count(); ++i) items << browser->cbbDiskes->itemText(i);
+    return items;
+  }
+
+  // The node reached through `texts`, from a root down.
+  QModelIndex Node(const QStringList& texts) const {
+    QModelIndex node;
+    for (const QString& text : texts) {
+      const TCardTreeModel& model = *browser->FCardTree;
+      QModelIndex next;
+      for (int row = 0; row < model.rowCount(node) && !next.isValid(); ++row)
+        if (model.index(row, 0, node).data() == text) next = model.index(row, 0, node);
+      EXPECT_TRUE(next.isValid()) << text.toStdString();
+      node = next;
+    }
+    return node;
+  }
+
+  void Select(const QStringList& texts) {
+    browser->tvSD->selectionModel()->setCurrentIndex(Node(texts),
+                                                     QItemSelectionModel::ClearAndSelect);
+  }
+
+  // The detail pages on screen.
+  QList<int> ShownPages() const {
+    QList<int> shown;
+    for (int i = 0; i < browser->pcSDDetail->count(); ++i)
+      if (browser->pcSDDetail->widget(i)->isVisible()) shown << i;
+    return shown;
+  }
+
+  testsupport::ScriptedDialogs dialogs;
+  testsupport::TestRemovableDisks disks;
+  CardBuilder card;
+  TValueFormatter formatter;
+  QDockWidget dock;
+  std::unique_ptr<TSDCardBrowser> browser = std::make_unique<TSDCardBrowser>(&dock, formatter);
+  int rebuilds = 0;
+};
+
+TEST_F(CardBrowser, ShowChoosesTheFirstDriveBuildsItsTreeOnceAndShowsNoPage) {
+  CardBuilder other;
+  other.Folder("KQV71/TREND/R0001");
+  card.Folder("KQV71/BMP/A");
+  disks.Insert(other.Root());
+  ShowWithCard();
+
+  EXPECT_EQ(Drives(), Sorted(QStringList{card.Drive(), other.Drive()}));
+  EXPECT_EQ(browser->cbbDiskes->currentIndex(), 0);
+  EXPECT_EQ(rebuilds, 1);
+  const bool cardFirst = card.Drive() < other.Drive();
+  EXPECT_EQ(browser->FCardTree->index(0, 0).data().toString(), cardFirst ? "BMP" : "TREND");
+  EXPECT_FALSE(browser->pcSDDetail->tabBar()->isVisible());
+  EXPECT_TRUE(ShownPages().isEmpty());
+}
+
+TEST_F(CardBrowser, ShowWithoutDrivesChoosesNothing) {
+  browser->FillDiskListAtShow();
+  EXPECT_EQ(browser->cbbDiskes->count(), 0);
+  EXPECT_EQ(browser->cbbDiskes->currentIndex(), -1);
+  EXPECT_EQ(rebuilds, 0);
+}
+
+TEST_F(CardBrowser, RefreshKeepsTheChosenDriveAndRebuildsOnlyWhenTheChoiceChanges) {
+  CardBuilder second;
+  card.Folder("KQV71/BMP/A");
+  second.Folder("KQV71/TREND/R0001");
+  disks.Insert(second.Root());
+  ShowWithCard();
+  browser->cbbDiskes->setCurrentIndex(browser->cbbDiskes->findText(second.Drive()));  // user
+  ASSERT_EQ(rebuilds, 2);
+
+  browser->RefreshDiskList();  // a mount elsewhere
+  EXPECT_EQ(rebuilds, 2);
+
+  CardBuilder third;
+  disks.Insert(third.Root());
+  browser->RefreshDiskList();
+  EXPECT_EQ(Drives().size(), 3);
+  EXPECT_EQ(browser->cbbDiskes->currentText(), second.Drive());
+  EXPECT_EQ(rebuilds, 2);
+
+  disks.Eject(second.Root());
+  browser->RefreshDiskList();
+  EXPECT_EQ(browser->cbbDiskes->currentIndex(), 0);
+  EXPECT_EQ(rebuilds, 3);
+
+  disks.Eject(card.Root());
+  disks.Eject(third.Root());
+  browser->RefreshDiskList();
+  EXPECT_EQ(browser->cbbDiskes->currentIndex(), -1);
+  EXPECT_EQ(rebuilds, 4);
+  EXPECT_EQ(browser->FCardTree->rowCount(), 0) << "the tree of a card that went is cleared";
+}
+
+TEST_F(CardBrowser, ASelectionShowsItsPageSizeAndDate) {
+  card.Screenshot("KQV71/BMP/A/x.Bmp", {1200, 900});  // larger than the page: cut, not scaled
+  card.Screenshot("KQV71/BMP/A/B/y.bmp");
+  card.File("KQV71/EVENT/E1/e.kev", QByteArray(4600, 0));
+  const QDateTime written(QDate(2023, 11, 2), QTime(9, 5, 7));
+  card.SetModified("KQV71/BMP/A/B", written);
+  ShowWithCard();
+
+  Select({"BMP", "A", "x.Bmp"});
+  EXPECT_EQ(ShownPages(), QList<int>{SD_PAGE_BMP});
+  EXPECT_EQ(browser->edtSDSize->text(),
+            QString::number(QFile(card.Path("KQV71/BMP/A/x.Bmp")).size()));
+  EXPECT_FALSE(browser->edtSDDate->text().isEmpty());
+  EXPECT_EQ(browser->imgBMP->pixmap().size(), QSize(1200, 900));
+  EXPECT_LT(browser->imgBMP->width(), 1200);
+
+  Select({"BMP", "B"});  // no children and no "." in its name: taken for a recording
+  EXPECT_EQ(ShownPages(), QList<int>{SD_PAGE_TREND});
+  EXPECT_EQ(browser->edtSDSize->text(), "0");
+  EXPECT_EQ(browser->edtSDDate->text(),
+            platform::DateTimeToStr(platform::EncodeDateTime({2023, 11, 2, 9, 5, 7, 0})));
+
+  Select({"EVENT", "E1", "e.kev"});
+  EXPECT_EQ(ShownPages(), QList<int>{SD_PAGE_EVENT});
+  EXPECT_EQ(browser->edtSDSize->text(), "4600");
+
+  Select({"BMP", "A"});  // a folder with children
+  EXPECT_TRUE(ShownPages().isEmpty());
+  EXPECT_TRUE(browser->edtSDSize->text().isEmpty());
+  EXPECT_TRUE(browser->edtSDDate->text().isEmpty());
+  EXPECT_TRUE(browser->tvSD->isExpanded(Node({"BMP", "A"})));
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(CardBrowser, AnEntryThatWentOrARootWithoutChildrenChangesNothing) {
+  card.Screenshot("KQV71/BMP/A/x.bmp");
+  card.File("KQV71/EVENT/E1/gone.kev");
+  card.Folder("KQV71/TREND");
+  ShowWithCard();
+  Select({"BMP", "A", "x.bmp"});
+  ASSERT_EQ(ShownPages(), QList<int>{SD_PAGE_BMP});
+  const QString size = browser->edtSDSize->text();
+
+  QFile::remove(card.Path("KQV71/EVENT/E1/gone.kev"));
+  Select({"EVENT", "E1", "gone.kev"});
+  Select({"TREND"});
+  EXPECT_EQ(ShownPages(), QList<int>{SD_PAGE_BMP});
+  EXPECT_EQ(browser->edtSDSize->text(), size);
+  EXPECT_FALSE(browser->imgBMP->pixmap().isNull());
+}
+
+TEST_F(CardBrowser, AScreenshotThatDoesNotLoadIsReportedOnceAndThePageStays) {
+  card.File("KQV71/BMP/A/bad.bmp", "not a picture");
+  card.Screenshot("KQV71/BMP/A/good.bmp");
+  ShowWithCard();
+  Select({"BMP", "A", "good.bmp"});
+  Select({"BMP", "A", "bad.bmp"});
+  QCoreApplication::processEvents();
+
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].type, platform::MsgType::Error);
+  EXPECT_TRUE(dialogs.boxes[0].text.contains("bad.bmp"));
+  EXPECT_EQ(ShownPages(), QList<int>{SD_PAGE_BMP});
+  EXPECT_TRUE(browser->imgBMP->pixmap().isNull()) << "no picture of another file";
+  EXPECT_EQ(browser->edtSDSize->text(), "13");
+}
+
+TEST_F(CardBrowser, ThePopupOpensForANodeWhoseParentIsTrend) {
+  card.Folder("KQV71/TREND/R0001");
+  card.Folder("KQV71/TREND/R&D");
+  card.Screenshot("KQV71/BMP/A/x.bmp");
+  card.Screenshot("KQV71/BMP/trend/y.bmp");
+  ShowWithCard();
+
+  EXPECT_FALSE(browser->PopupMenu2Popup()) << "nothing selected";
+  struct Case {
+    QStringList node;
+    const char* caption;  // nullptr: the popup does not open
+  } const cases[] = {
+      {{"TREND", "R0001"}, "&Export R0001"},
+      {{"TREND", "R&D"}, "&Export R&&D"},
+      {{"BMP", "trend", "y.bmp"}, "&Export y.bmp"},
+      {{"TREND"}, nullptr},
+      {{"BMP", "A", "x.bmp"}, nullptr},
+      {{"BMP", "A"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    Select(c.node);
+    browser->miExportTrend->setText("unchanged");
+    EXPECT_EQ(browser->PopupMenu2Popup(), c.caption != nullptr) << c.node.join('/').toStdString();
+    EXPECT_EQ(browser->miExportTrend->text(), c.caption ? c.caption : "unchanged");
+  }
+
+  disks.Eject(card.Root());
+  browser->RefreshDiskList();
+  EXPECT_FALSE(browser->PopupMenu2Popup()) << "an empty tree";
+}
+
+TEST_F(CardBrowser, ARightClickKeepsTheSelectionAndThePopupWorksOnIt) {
+  card.Folder("KQV71/TREND/R0001");
+  card.Folder("KQV71/TREND/R0002");
+  ShowWithCard();
+  QTreeView* tree = browser->tvSD;
+  tree->expandAll();
+  Select({"TREND", "R0001"});
+
+  const QPoint onR0002 = tree->visualRect(Node({"TREND", "R0002"})).center();
+  // What the platform delivers for a right click: the press, then the
+  // context menu event.
+  QTest::mousePress(tree->viewport(), Qt::RightButton, {}, onR0002);
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, onR0002, tree->viewport()->mapToGlobal(onR0002));
+  QCoreApplication::sendEvent(tree->viewport(), &menu);
+  QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, onR0002);
+  EXPECT_EQ(browser->SelectedNode()->Text, "R0001");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return browser->PopupMenu2->isVisible(); }, 2000));
+  EXPECT_EQ(browser->miExportTrend->text(), "&Export R0001");
+  browser->PopupMenu2->close();
+}
+
+}  // namespace
