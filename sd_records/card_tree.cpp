@@ -61,14 +61,19 @@ class FolderWalk {
       dir += name;
       switch (KindOf(dir, entry->d_type)) {
         case EntryKind::Folder: {
-          const QString path = dirText + QFile::decodeName(name);
-          Report(path, true, depth);
+          QString name16 = QFile::decodeName(name);
+          const QString path = dirText + name16;
+          Report({std::move(name16), path, true, depth});
           dir += '/';
           Walk(dir, path + QLatin1Char('/'), depth + 1);
           break;
         }
         case EntryKind::File:
-          if (Matches(name)) Report(dirText + QFile::decodeName(name), false, depth);
+          if (Matches(name)) {
+            QString name16 = QFile::decodeName(name);
+            QString path = dirText + name16;
+            Report({std::move(name16), std::move(path), false, depth});
+          }
           break;
         case EntryKind::Skip:
           break;
@@ -117,9 +122,9 @@ class FolderWalk {
     return true;
   }
 
-  void Report(const QString& path, bool isDir, int depth) {
+  void Report(TFoundEntry&& entry) {
     ++count_;
-    if (found_) found_(path, isDir, depth);
+    if (found_) found_(std::move(entry));
   }
 
   std::string ext_;
@@ -143,48 +148,45 @@ QString FindFolderAnyCase(const QString& dir, const QString& name) {
   return {};
 }
 
-TCardNode& AddNode(TCardNode& Parent, const QString& Text, const QString& Path, int ImageIndex) {
-  TCardNode& node = Parent.Children.emplace_back();
-  node.Text = Text;
-  node.Path = Path;
+TCardNode Node(TFoundEntry&& Found, int ImageIndex) {
+  TCardNode node;
+  node.Text = std::move(Found.Name);
+  node.Path = std::move(Found.Path);
   node.ImageIndex = ImageIndex;
   return node;
 }
 
-QString NamePart(const QString& Path) { return Path.mid(Path.lastIndexOf(QLatin1Char('/')) + 1); }
-
 // One walk of a root's folder gives both its folder nodes and their files.
 void FillRoot(TCardNode& Root, const QString& Folder, const CardRow& Row) {
-  // Files by the first-level folder whose subtree holds them.
-  std::vector<std::vector<std::pair<QString, QString>>> files;  // (name, path)
-  QHash<QString, std::size_t> firstLevelByName;
-  std::vector<std::size_t> filesOf;  // per child: index into `files`, or npos
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  FindFile(Folder, QString::fromLatin1(Row.ExtName),
-           [&](const QString& path, bool isDir, int depth) {
-             const QString name = NamePart(path);
-             if (isDir) {
-               AddNode(Root, name, path, Row.FolderImage);
-               if (depth == 1) {
-                 firstLevelByName.insert(name, files.size());
-                 filesOf.push_back(files.size());
-                 files.emplace_back();
-               } else {
-                 filesOf.push_back(kNone);
-               }
-             } else if (depth > 1) {
-               files.back().emplace_back(name, path);
-             }
-           });
+  // The files of each first-level folder's subtree, gathered as the walk
+  // passes through it, and for each child of the root its list, if any.
+  std::vector<std::vector<TCardNode>> files;
+  std::vector<std::size_t> filesOf;
+  QHash<QString, std::size_t> firstLevelByName;
+  FindFile(Folder, QString::fromLatin1(Row.ExtName), [&](TFoundEntry&& found) {
+    if (found.IsDir) {
+      std::size_t list = kNone;
+      if (found.Depth == 1) {
+        list = files.size();
+        firstLevelByName.insert(found.Name, list);
+        files.emplace_back();
+      }
+      filesOf.push_back(list);
+      Root.Children.push_back(Node(std::move(found), Row.FolderImage));
+    } else if (found.Depth > 1) {
+      files.back().push_back(Node(std::move(found), Row.FileImage));
+    }
+  });
+  // A deeper folder is looked up as if it lay in the root's folder: it
+  // lists a copy of the files of the first-level folder of its name.
   for (std::size_t i = 0; i < Root.Children.size(); ++i) {
-    TCardNode& child = Root.Children[i];
-    std::size_t list = filesOf[i];
-    // A deeper folder is looked up as if it lay in the root's folder.
-    if (list == kNone) list = firstLevelByName.value(child.Text, kNone);
-    if (list == kNone) continue;
-    child.Children.reserve(files[list].size());
-    for (const auto& [name, path] : files[list]) AddNode(child, name, path, Row.FileImage);
+    if (filesOf[i] != kNone) continue;
+    const std::size_t list = firstLevelByName.value(Root.Children[i].Text, kNone);
+    if (list != kNone) Root.Children[i].Children = files[list];
   }
+  for (std::size_t i = 0; i < Root.Children.size(); ++i)
+    if (filesOf[i] != kNone) Root.Children[i].Children = std::move(files[filesOf[i]]);
 }
 
 void LinkParents(std::vector<TCardNode>& nodes, const TCardNode* parent) {
@@ -225,7 +227,7 @@ TCardTree GetSDContent(const QString& Drive) {
 }
 
 int SDDetailPageOf(const QString& Path) {
-  const QString name = NamePart(Path);
+  const QString name = Path.mid(Path.lastIndexOf(QLatin1Char('/')) + 1);
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   if (dot < 0) return SD_PAGE_TREND;
   const QString ext = name.mid(dot);

@@ -47,9 +47,14 @@ struct TCardTree {
   TCardTree& operator=(const TCardTree&) = delete;
 };
 
-// One entry the folder walk found: its full path, whether it is a folder,
-// and its depth (1 for an entry of the walked folder itself).
-using TFoundEvent = std::function<void(const QString& Path, bool IsDir, int Depth)>;
+// One entry the folder walk found.
+struct TFoundEntry {
+  QString Name;  // as stored
+  QString Path;  // full path
+  bool IsDir = false;
+  int Depth = 1;  // 1 for an entry of the walked folder itself
+};
+using TFoundEvent = std::function<void(TFoundEntry&& Entry)>;
 
 // Walks the folder `Path` and everything below it, depth first (a folder's
 // subtree right after the folder), the entries of each folder in the order

@@ -42,8 +42,9 @@ struct Found {
 
 std::vector<Found> Walk(const QString& path, const QString& ext) {
   std::vector<Found> found;
-  const int32_t count = FindFile(path, ext, [&](const QString& p, bool isDir, int depth) {
-    found.push_back({p, isDir, depth});
+  const int32_t count = FindFile(path, ext, [&](TFoundEntry&& entry) {
+    EXPECT_TRUE(entry.Path.endsWith("/" + entry.Name));
+    found.push_back({entry.Path, entry.IsDir, entry.Depth});
   });
   EXPECT_EQ(count, static_cast<int32_t>(found.size()));
   return found;

@@ -122,7 +122,8 @@ TEST_F(CardBrowser, RefreshKeepsTheChosenDriveAndRebuildsOnlyWhenTheChoiceChange
   second.Folder("KQV71/TREND/R0001");
   disks.Insert(second.Root());
   ShowWithCard();
-  browser->cbbDiskes->setCurrentIndex(browser->cbbDiskes->findText(second.Drive()));  // user
+  browser->cbbDiskes->setCurrentIndex(1);  // the user picks the other drive
+  const QString picked = browser->cbbDiskes->currentText();
   ASSERT_EQ(rebuilds, 2);
 
   browser->RefreshDiskList();  // a mount elsewhere
@@ -132,16 +133,15 @@ TEST_F(CardBrowser, RefreshKeepsTheChosenDriveAndRebuildsOnlyWhenTheChoiceChange
   disks.Insert(third.Root());
   browser->RefreshDiskList();
   EXPECT_EQ(Drives().size(), 3);
-  EXPECT_EQ(browser->cbbDiskes->currentText(), second.Drive());
+  EXPECT_EQ(browser->cbbDiskes->currentText(), picked);
   EXPECT_EQ(rebuilds, 2);
 
-  disks.Eject(second.Root());
+  disks.Eject(picked);
   browser->RefreshDiskList();
   EXPECT_EQ(browser->cbbDiskes->currentIndex(), 0);
   EXPECT_EQ(rebuilds, 3);
 
-  disks.Eject(card.Root());
-  disks.Eject(third.Root());
+  for (const QString& drive : Drives()) disks.Eject(drive);
   browser->RefreshDiskList();
   EXPECT_EQ(browser->cbbDiskes->currentIndex(), -1);
   EXPECT_EQ(rebuilds, 4);
