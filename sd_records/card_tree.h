@@ -30,7 +30,7 @@ struct TCardNode {
   QString Path;  // full path of the folder or file; empty for a root
   int ImageIndex = CARD_IMAGE_FOLDER;
   std::vector<TCardNode> Children;
-  // Links up, for walking from a node to its root.
+  // Links up: the tree view finds a node's parent, the popup its caption.
   const TCardNode* Parent = nullptr;
   int Row = 0;  // index in the parent's children, or among the roots
 };

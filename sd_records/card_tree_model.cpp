@@ -72,18 +72,9 @@ int TCardTreeModel::columnCount(const QModelIndex& /*parent*/) const { return 1;
 QVariant TCardTreeModel::data(const QModelIndex& index, int role) const {
   const TCardNode* node = Node(index);
   if (node == nullptr) return {};
-  switch (role) {
-    case Qt::DisplayRole:
-      return node->Text;
-    case Qt::DecorationRole:
-      return Icon(node->ImageIndex);
-    case PathRole:
-      return node->Path;
-    case ImageIndexRole:
-      return node->ImageIndex;
-    default:
-      return {};
-  }
+  if (role == Qt::DisplayRole) return node->Text;
+  if (role == Qt::DecorationRole) return Icon(node->ImageIndex);
+  return {};
 }
 
 QIcon TCardTreeModel::Icon(int ImageIndex) const {

@@ -13,10 +13,6 @@ class TCardTreeModel : public QAbstractItemModel {
   Q_OBJECT
 
  public:
-  // The node's full path (an empty text for a root) and image index.
-  static constexpr int PathRole = Qt::UserRole;
-  static constexpr int ImageIndexRole = Qt::UserRole + 1;
-
   explicit TCardTreeModel(QObject* parent = nullptr);
 
   // Shows `Tree` in place of what the model held.
