@@ -54,7 +54,7 @@ class TSDCardBrowser : public QObject {
   // only when the chosen drive changed, and cleared when none is left.
   void RefreshDiskList();
 
-  // --- Drives and tree (sd_card_browser_tree.cpp) ---
+  // --- Drives and tree (sd_card_browser_drives.cpp) ---
   // The drive list's change event: the user's pick or the program's choice.
   void cbbDiskesPropertiesChange();
   // Builds the tree for the chosen drive; clears it when none is chosen.

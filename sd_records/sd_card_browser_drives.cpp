@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <algorithm>
 
 #include "platform/busy_cursor.h"
 #include "platform/removable_disks.h"
