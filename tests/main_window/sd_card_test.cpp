@@ -24,13 +24,6 @@
 
 namespace {
 
-template <typename T>
-T* Find(QObject* root, const char* name) {
-  T* found = root->findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(found, nullptr) << name;
-  return found;
-}
-
 QModelIndex Child(const QAbstractItemModel& model, const QModelIndex& parent, const QString& text) {
   for (int row = 0; row < model.rowCount(parent); ++row)
     if (model.index(row, 0, parent).data() == text) return model.index(row, 0, parent);
@@ -50,9 +43,11 @@ TEST(SDCardPanel, ACardMountedWhileRunningShowsItsTreeAndScreenshots) {
 
   auto window = std::make_unique<TfrmMain>();
   window->show();
-  auto* drives = Find<QComboBox>(window.get(), "cbbDiskes");
-  auto* tree = Find<QTreeView>(window.get(), "tvSD");
-  ASSERT_TRUE(drives && tree);
+  auto* drives = window->findChild<QComboBox*>("cbbDiskes");
+  auto* tree = window->findChild<QTreeView*>("tvSD");
+  auto* picture = window->findChild<QLabel*>("imgBMP");
+  auto* size = window->findChild<QLineEdit*>("edtSDSize");
+  ASSERT_TRUE(drives && tree && picture && size);
   EXPECT_EQ(drives->count(), 0);
   EXPECT_EQ(tree->model()->rowCount(), 0);
 
@@ -66,10 +61,9 @@ TEST(SDCardPanel, ACardMountedWhileRunningShowsItsTreeAndScreenshots) {
   ASSERT_TRUE(shot.isValid());
   tree->selectionModel()->setCurrentIndex(shot, QItemSelectionModel::ClearAndSelect);
 
-  auto* picture = Find<QLabel>(window.get(), "imgBMP");
   EXPECT_TRUE(picture->isVisible());
   EXPECT_EQ(picture->pixmap().toImage().pixelColor(160, 120), blue);
-  EXPECT_EQ(Find<QLineEdit>(window.get(), "edtSDSize")->text(),
+  EXPECT_EQ(size->text(),
             QString::number(QFileInfo(card.Path("KQV71/BMP/20240105/SCR0001.BMP")).size()));
 
   window->dpStore->raise();
