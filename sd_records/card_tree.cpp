@@ -51,6 +51,8 @@ class FolderWalk {
   void Walk(std::string& dir, const QString& dirText, int depth) {
     const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(dir.c_str()), ::closedir);
     if (!stream) return;
+    // A folder met before (a bind mount of a folder above it, a damaged
+    // file system) is not entered again.
     struct stat self;
     if (::fstat(::dirfd(stream.get()), &self) != 0 ||
         !seen_.emplace(self.st_dev, self.st_ino).second)
@@ -140,7 +142,7 @@ class FolderWalk {
 // name.
 QString FindFolderAnyCase(const QString& dir, const QString& name) {
   const QFileInfo exact(dir + name);
-  if (exact.isDir() && !exact.isSymLink()) return exact.filePath();
+  if (exact.isDir() && !exact.isSymLink()) return dir + name;
   const QStringList folders = QDir(dir).entryList(
       QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::NoSymLinks,
       QDir::Name);
