@@ -79,7 +79,7 @@ class TSDCardBrowser : public QObject {
   void ShowTrend(const QString& FolderName);
   void miExportTrendClick();
 
-  // Controls, named as the tests know them.
+  // Controls, and the tree's model, named as the tests know them.
   QGroupBox* gbFiles = nullptr;
   QComboBox* cbbDiskes = nullptr;
   QTreeView* tvSD = nullptr;
