@@ -1,0 +1,133 @@
+// One channel of a trend recording read whole, as the trend view reads it,
+// against a bare loop of pread calls that fetch the same byte runs (384
+// bytes of each full block). Two recordings, both warm in the page cache:
+// a one-day one-second one (2,700 blocks, 179 MB) and a 30-day one whose
+// 5 GiB data file is sparse. Printed at the end: the ratio of the two in
+// this run, and the heap a read holds beyond its result arrays.
+//
+//   build/bench/bench_trend_read
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "meter_protocol/trend_record.h"
+#include "sd_records/trend_files.h"
+#include "sd_records/trend_record_state.h"
+#include "tests/support/trend_builder.h"
+
+namespace {
+
+constexpr int kChannel = 86;
+
+struct Recording {
+  Recording(const QString& folder, int64_t points, bool sparse) : folder(folder), points(points) {
+    testsupport::TrendRecordSpec spec;
+    spec.points = points;
+    if (sparse) spec.writeBlock = [](int64_t b) { return b % 10000 == 0; };
+    testsupport::WriteTrendRecord(folder, spec);
+    if (!state.Read(folder)) std::fprintf(stderr, "cannot read %s\n", qPrintable(folder));
+  }
+  QString DataFile() const { return QDir(folder).filePath("DATA.DAT"); }
+
+  QString folder;
+  int64_t points;
+  TTrendRecordState state;
+};
+
+QTemporaryDir& Scratch() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+const Recording& Day() {
+  static const Recording r(Scratch().filePath("day"), 86400, false);
+  return r;
+}
+
+const Recording& Month() {
+  static const Recording r(Scratch().filePath("month"), 30 * 86400, true);
+  return r;
+}
+
+const Recording& Pick(int64_t which) { return which == 0 ? Day() : Month(); }
+
+void BM_GetSDTrend(benchmark::State& state) {
+  const Recording& r = Pick(state.range(0));
+  const QString file = r.DataFile();
+  int64_t heapBeyond = 0;
+  for (auto _ : state) {
+    const size_t before = mallinfo2().uordblks;
+    TTrendValue v;
+    if (!GetSDTrend(r.state, file, r.state.SDTrnedTimeStart(), r.state.SDTrnedTimeStop(), kChannel,
+                    v, true))
+      state.SkipWithError("read failed");
+    // Four arrays: the three time arrays are one.
+    const int64_t arrays = 4 * r.points * int64_t{sizeof(double)};
+    heapBeyond = static_cast<int64_t>(mallinfo2().uordblks - before) - arrays;
+    benchmark::DoNotOptimize(v.Avg[1].constData());
+  }
+  state.counters["points"] = static_cast<double>(r.points);
+  state.counters["heap_beyond_arrays"] = static_cast<double>(heapBeyond);
+}
+
+void BM_BarePread(benchmark::State& state) {
+  const Recording& r = Pick(state.range(0));
+  const QByteArray file = QFile::encodeName(r.DataFile());
+  const TTrendLayout layout{r.points};
+  char run[TTrendLayout::cChannelRun];
+  for (auto _ : state) {
+    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+    for (int64_t b = 0; b < layout.FullBlocks(); ++b)
+      if (::pread(fd, run, sizeof run, layout.PointOffset(32 * b, kChannel)) != sizeof run)
+        state.SkipWithError("short read");
+    ::close(fd);
+    benchmark::DoNotOptimize(run);
+  }
+}
+
+BENCHMARK(BM_GetSDTrend)->ArgName("month")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarePread)->ArgName("month")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Keeps each run's time so the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Written and read once before timing, so both sides start warm.
+  for (int64_t which : {0, 1}) {
+    TTrendValue v;
+    const Recording& r = Pick(which);
+    GetSDTrend(r.state, r.DataFile(), r.state.SDTrnedTimeStart(), r.state.SDTrnedTimeStop(),
+               kChannel, v, true);
+  }
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (const char* arg : {"month:0", "month:1"}) {
+    const auto read = reporter.times.find(std::string("BM_GetSDTrend/") + arg);
+    const auto bare = reporter.times.find(std::string("BM_BarePread/") + arg);
+    if (read != reporter.times.end() && bare != reporter.times.end())
+      std::printf("%s: GetSDTrend / bare pread loop = %.2f\n",
+                  arg[6] == '0' ? "one day" : "30 days, sparse", read->second / bare->second);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

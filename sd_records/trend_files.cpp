@@ -1,0 +1,146 @@
+#include "sd_records/trend_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtDebug>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "meter_protocol/byte_order.h"
+#include "meter_protocol/uCommon.h"
+#include "platform/read_only_file.h"
+#include "sd_records/trend_record_state.h"
+#include "sd_records/trend_time.h"
+
+namespace {
+
+// What a read demands of the data file's length is what the recording's
+// established readers demand, which read in spans of 100 blocks: the whole
+// span that holds the range's last full block (but nothing past block F),
+// and every tail record when the range ends among them.
+constexpr int64_t cSpanBlocks = 100;
+
+int64_t NeededSize(const TTrendLayout& layout, int64_t first, int64_t last) {
+  const int64_t f = layout.FullBlocks();
+  if (last >= TTrendLayout::cBlockPoints * f) return layout.FileSize();
+  const int64_t firstBlock = first / TTrendLayout::cBlockPoints;
+  const int64_t lastBlock = last / TTrendLayout::cBlockPoints;
+  const int64_t spanEnd = firstBlock + cSpanBlocks * ((lastBlock - firstBlock) / cSpanBlocks + 1);
+  return TTrendLayout::cBlockSize * std::min(spanEnd, f + 1);
+}
+
+// Points cut by a span between two times: the span to the nearest second,
+// halves upward, in whole intervals.
+int64_t PointsIn(int64_t fromMs, int64_t toMs, int64_t interval) {
+  return (std::llabs(toMs - fromMs) + 500) / 1000 / interval;
+}
+
+// Fills the three value arrays, point after point, from stored records.
+class PointSink {
+ public:
+  PointSink(TTrendValue& values, qsizetype n, bool checkNan) : checkNan_(checkNan) {
+    values.Avg[1] = TArrOfDouble(n);
+    values.Max[1] = TArrOfDouble(n);
+    values.Min[1] = TArrOfDouble(n);
+    avg_ = values.Avg[1].data();
+    max_ = values.Max[1].data();
+    min_ = values.Min[1].data();
+  }
+
+  void Take(const uint8_t* records, int64_t count, int64_t stride) {
+    for (int64_t i = 0; i < count; ++i, records += stride, ++k_) {
+      avg_[k_] = Value(records);
+      max_[k_] = Value(records + 4);
+      min_[k_] = Value(records + 8);
+    }
+  }
+
+ private:
+  double Value(const uint8_t* p) const {
+    const float v = ReadSingleLE(p);
+    if (!checkNan_) return v;
+    uint8_t flag;
+    return GetFloatFromPByte(v, flag);
+  }
+
+  bool checkNan_;
+  double* avg_;
+  double* max_;
+  double* min_;
+  qsizetype k_ = 0;
+};
+
+}  // namespace
+
+bool ReadTrendProfile(const QString& folder, TcdNTDProfile_Typedef& Profile) {
+  platform::ReadOnlyFile file;
+  return file.Open(QDir(folder).filePath(QStringLiteral("NTDPRO.SET"))) &&
+         file.ReadAt(0, &Profile, sizeof Profile);
+}
+
+int64_t GetSDTrendPtCount(const QString& FilePath) {
+  platform::ReadOnlyFile file;
+  uint8_t last = 0;
+  if (!file.Open(QDir(FilePath).filePath(QStringLiteral("LENTH.SET"))) || file.Size() == 0 ||
+      !file.ReadAt(file.Size() - 1, &last, 1))
+    return 0;
+  return TrendPointCount(file.Size(), last);
+}
+
+bool GetSDTrend(const TTrendRecordState& Record, const QString& FileName,
+                platform::TDateTime StartTime, platform::TDateTime StopTime, int32_t Chl,
+                TTrendValue& Values, bool CheckNan) {
+  const QString folder = QFileInfo(FileName).path();
+  int64_t startMs, stopMs, recordStartMs, recordStopMs;
+  if (Chl < 0 || Chl >= cdNTDDataChSize || !Record.IsReadFrom(folder) ||
+      !trend_time::ToMs(StartTime, startMs) || !trend_time::ToMs(StopTime, stopMs) ||
+      !trend_time::ToMs(Record.SDTrnedTimeStart(), recordStartMs) ||
+      !trend_time::ToMs(Record.SDTrnedTimeStop(), recordStopMs))
+    return false;
+
+  const TTrendLayout layout{GetSDTrendPtCount(folder)};
+  const int64_t interval = Record.SDTrendTimeInterval();
+  const int64_t first = PointsIn(recordStartMs, startMs, interval);
+  const int64_t last = layout.T - 1 - PointsIn(recordStopMs, stopMs, interval);
+  if (last < first) return true;
+  const int64_t n = last - first + 1;
+
+  platform::ReadOnlyFile file;
+  if (!file.Open(FileName)) return false;
+  const int64_t needed = NeededSize(layout, first, last);
+  if (file.Size() < static_cast<uint64_t>(needed)) {
+    qDebug("%s: %llu bytes, the read needs %lld", qUtf8Printable(FileName),
+           static_cast<unsigned long long>(file.Size()), static_cast<long long>(needed));
+    return false;
+  }
+
+  TArrOfDouble times(n);
+  for (int64_t k = 0; k < n; ++k) times[k] = Record.PointTime(first + k);
+  Values.Avg[0] = Values.Max[0] = Values.Min[0] = times;
+  PointSink sink(Values, n, CheckNan);
+
+  // Full blocks: the channel's run of each block, only the points in range.
+  const int64_t tailFirst = TTrendLayout::cBlockPoints * layout.FullBlocks();
+  uint8_t run[TTrendLayout::cChannelRun];
+  int64_t p = first;
+  for (; p <= last && p < tailFirst;) {
+    const int64_t j = p % TTrendLayout::cBlockPoints;
+    const int64_t count = std::min(TTrendLayout::cBlockPoints - j, last - p + 1);
+    if (!file.ReadAt(static_cast<uint64_t>(layout.PointOffset(p, Chl)), run,
+                     static_cast<size_t>(count * TTrendLayout::cPointSize)))
+      return false;
+    sink.Take(run, count, TTrendLayout::cPointSize);
+    p += count;
+  }
+  // Tail records: one read from the first wanted record to the last.
+  if (p <= last) {
+    const int64_t count = last - p + 1;
+    std::vector<uint8_t> tail(static_cast<size_t>((count - 1) * TTrendLayout::cTailRecordSize +
+                                                  TTrendLayout::cPointSize));
+    if (!file.ReadAt(static_cast<uint64_t>(layout.PointOffset(p, Chl)), tail.data(), tail.size()))
+      return false;
+    sink.Take(tail.data(), count, TTrendLayout::cTailRecordSize);
+  }
+  return true;
+}

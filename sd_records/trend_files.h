@@ -1,0 +1,50 @@
+#pragma once
+// Readers of a trend record folder: the profile, the point count of the
+// length file, and one channel's values from the data file. They keep no
+// state; each call opens and closes its files. Window-free, and safe on any
+// thread as long as the record state they are given does not change.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "charts/waveform_types.h"
+#include "meter_protocol/trend_record.h"
+#include "platform/date_time.h"
+
+class TTrendRecordState;
+
+// One channel's values: [0] point times (date-time values), [1] values.
+// After a read that found points all six arrays have the same length; the
+// three time arrays are one shared array.
+struct TTrendValue {
+  std::array<TArrOfDouble, 2> Avg;
+  std::array<TArrOfDouble, 2> Min;
+  std::array<TArrOfDouble, 2> Max;
+};
+
+// The profile NTDPRO.SET of `folder`; false when it is missing or shorter
+// than a profile (Profile may then hold part of it).
+bool ReadTrendProfile(const QString& folder, TcdNTDProfile_Typedef& Profile);
+
+// T, the points of the record in FilePath (a folder, with or without a
+// trailing separator), from its length file LENTH.SET; 0 when that is
+// missing, unreadable or empty.
+int64_t GetSDTrendPtCount(const QString& FilePath);
+
+// Reads channel Chl of the data file FileName (the record's DATA.DAT)
+// between StartTime and StopTime, widened outward to whole points: the
+// first point is the one at or before StartTime, the last the one at or
+// after StopTime (spans taken to the nearest second, halves upward). Each
+// point carries its own time. With CheckNan the overload and no-value
+// patterns become 0.0; otherwise the singles arrive as stored.
+//
+// True also when the range holds no points; Values are then left as they
+// were. False, before Values are touched, when the channel lies outside
+// 0..172, Record was not read from FileName's folder, a time is no date,
+// or the data file is missing, not a file, or too short for the range; a
+// read the system fails (a card pulled out) gives False with the values
+// read so far.
+bool GetSDTrend(const TTrendRecordState& Record, const QString& FileName,
+                platform::TDateTime StartTime, platform::TDateTime StopTime, int32_t Chl,
+                TTrendValue& Values, bool CheckNan);

@@ -1,0 +1,43 @@
+#include "sd_records/trend_record_state.h"
+
+#include <QDir>
+
+#include "sd_records/trend_files.h"
+#include "sd_records/trend_time.h"
+
+namespace {
+
+QString FolderKey(const QString& folder) { return QDir::cleanPath(QDir(folder).absolutePath()); }
+
+}  // namespace
+
+bool TTrendRecordState::Read(const QString& folder) {
+  TTrendRecordState next = *this;
+  if (!ReadTrendProfile(folder, next.FProfile)) return false;
+  const uint32_t index = next.FProfile.Time.RecordSetup.Data_Interval;
+  if (index >= Data_Interval.size()) return false;
+  next.FSDTrendTimeInterval = static_cast<int64_t>(Data_Interval[index]);
+  try {
+    next.FSDTrnedTimeStart = GetDateTimeFromInt64(next.FProfile.Time.Starttime64);
+  } catch (const platform::EConvertError&) {
+    return false;
+  }
+  if (!trend_time::ToMs(next.FSDTrnedTimeStart, next.FStartMs)) return false;
+  next.FPointCount = GetSDTrendPtCount(folder);
+  if (next.FPointCount > 0) {
+    const int64_t step = next.FSDTrendTimeInterval * 1000;
+    if (next.FPointCount - 1 > (trend_time::cLastMs - next.FStartMs) / step) return false;
+    next.FSDTrnedTimeStop = next.PointTime(next.FPointCount - 1);
+  }
+  next.FFolder = FolderKey(folder);
+  *this = next;
+  return true;
+}
+
+bool TTrendRecordState::IsReadFrom(const QString& folder) const {
+  return !FFolder.isEmpty() && FFolder == FolderKey(folder);
+}
+
+platform::TDateTime TTrendRecordState::PointTime(int64_t p) const {
+  return trend_time::FromMs(FStartMs + p * FSDTrendTimeInterval * 1000);
+}
