@@ -1,9 +1,14 @@
-// One channel of a trend recording read whole, as the trend view reads it,
-// against a bare loop of pread calls that fetch the same byte runs (384
-// bytes of each full block). Two recordings, both warm in the page cache:
-// a one-day one-second one (2,700 blocks, 179 MB) and a 30-day one whose
-// 5 GiB data file is sparse. Printed at the end: the ratio of the two in
-// this run, and the heap a read holds beyond its result arrays.
+// One channel of a trend recording read whole, against a bare loop of pread
+// calls that fetch the same byte runs (384 bytes of each full block). Two
+// recordings, both warm in the page cache: a one-day one-second one (2,700
+// blocks, 179 MB) and a 30-day one whose 5 GiB data file is sparse.
+//
+// A read into fresh arrays (as the trend view reads) pays for the first
+// touch of its result memory, which the bare loop has none of; a read into
+// a result that served the channel before (as the export reads) does not.
+// The first touch of four arrays of that size alone is measured beside
+// them. Printed at the end: the ratios in this run. The heap a read holds
+// beyond its result arrays is a counter of the fresh read.
 //
 //   build/bench/bench_trend_read
 
@@ -15,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -60,16 +66,18 @@ const Recording& Month() {
 
 const Recording& Pick(int64_t which) { return which == 0 ? Day() : Month(); }
 
+bool ReadChannel(const Recording& r, TTrendValue& v) {
+  return GetSDTrend(r.state, r.DataFile(), r.state.SDTrnedTimeStart(), r.state.SDTrnedTimeStop(),
+                    kChannel, v, true);
+}
+
 void BM_GetSDTrend(benchmark::State& state) {
   const Recording& r = Pick(state.range(0));
-  const QString file = r.DataFile();
   int64_t heapBeyond = 0;
   for (auto _ : state) {
     const size_t before = mallinfo2().uordblks;
     TTrendValue v;
-    if (!GetSDTrend(r.state, file, r.state.SDTrnedTimeStart(), r.state.SDTrnedTimeStop(), kChannel,
-                    v, true))
-      state.SkipWithError("read failed");
+    if (!ReadChannel(r, v)) state.SkipWithError("read failed");
     // Four arrays: the three time arrays are one.
     const int64_t arrays = 4 * r.points * int64_t{sizeof(double)};
     heapBeyond = static_cast<int64_t>(mallinfo2().uordblks - before) - arrays;
@@ -77,6 +85,16 @@ void BM_GetSDTrend(benchmark::State& state) {
   }
   state.counters["points"] = static_cast<double>(r.points);
   state.counters["heap_beyond_arrays"] = static_cast<double>(heapBeyond);
+}
+
+void BM_GetSDTrendReused(benchmark::State& state) {
+  const Recording& r = Pick(state.range(0));
+  TTrendValue v;
+  ReadChannel(r, v);
+  for (auto _ : state) {
+    if (!ReadChannel(r, v)) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(v.Avg[1].constData());
+  }
 }
 
 void BM_BarePread(benchmark::State& state) {
@@ -94,8 +112,21 @@ void BM_BarePread(benchmark::State& state) {
   }
 }
 
+void BM_FreshArraysAlone(benchmark::State& state) {
+  const qsizetype n = Pick(state.range(0)).points;
+  for (auto _ : state) {
+    TArrOfDouble arrays[4];
+    for (TArrOfDouble& a : arrays) {
+      a = TArrOfDouble(n);
+      benchmark::DoNotOptimize(a.constData());
+    }
+  }
+}
+
 BENCHMARK(BM_GetSDTrend)->ArgName("month")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetSDTrendReused)->ArgName("month")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarePread)->ArgName("month")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshArraysAlone)->ArgName("month")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time so the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -115,18 +146,22 @@ int main(int argc, char** argv) {
   // Written and read once before timing, so both sides start warm.
   for (int64_t which : {0, 1}) {
     TTrendValue v;
-    const Recording& r = Pick(which);
-    GetSDTrend(r.state, r.DataFile(), r.state.SDTrnedTimeStart(), r.state.SDTrnedTimeStop(),
-               kChannel, v, true);
+    ReadChannel(Pick(which), v);
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto time = [&](const char* name, const char* arg) {
+    const auto t = reporter.times.find(std::string(name) + "/" + arg);
+    return t != reporter.times.end() ? t->second : std::nan("");
+  };
   for (const char* arg : {"month:0", "month:1"}) {
-    const auto read = reporter.times.find(std::string("BM_GetSDTrend/") + arg);
-    const auto bare = reporter.times.find(std::string("BM_BarePread/") + arg);
-    if (read != reporter.times.end() && bare != reporter.times.end())
-      std::printf("%s: GetSDTrend / bare pread loop = %.2f\n",
-                  arg[6] == '0' ? "one day" : "30 days, sparse", read->second / bare->second);
+    const double bare = time("BM_BarePread", arg);
+    std::printf(
+        "%s, per bare pread loop: fresh read %.2f, reused read %.2f, fresh read less "
+        "its arrays' first touch %.2f\n",
+        arg[6] == '0' ? "one day" : "30 days, sparse", time("BM_GetSDTrend", arg) / bare,
+        time("BM_GetSDTrendReused", arg) / bare,
+        (time("BM_GetSDTrend", arg) - time("BM_FreshArraysAlone", arg)) / bare);
   }
   benchmark::Shutdown();
   return 0;

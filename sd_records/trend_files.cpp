@@ -36,17 +36,26 @@ int64_t PointsIn(int64_t fromMs, int64_t toMs, int64_t interval) {
   return (std::llabs(toMs - fromMs) + 500) / 1000 / interval;
 }
 
+// Gives `a` the length n. A buffer nothing else shares and that is large
+// enough is kept: a caller that reads channel after channel into one
+// TTrendValue then touches no fresh memory. Any other gets a fresh one,
+// never a copy of what it held.
+double* Sized(TArrOfDouble& a, qsizetype n) {
+  if (a.isDetached() && a.capacity() >= n)
+    a.resize(n);
+  else
+    a = TArrOfDouble(n);
+  return a.data();
+}
+
 // Fills the three value arrays, point after point, from stored records.
 class PointSink {
  public:
-  PointSink(TTrendValue& values, qsizetype n, bool checkNan) : checkNan_(checkNan) {
-    values.Avg[1] = TArrOfDouble(n);
-    values.Max[1] = TArrOfDouble(n);
-    values.Min[1] = TArrOfDouble(n);
-    avg_ = values.Avg[1].data();
-    max_ = values.Max[1].data();
-    min_ = values.Min[1].data();
-  }
+  PointSink(TTrendValue& values, qsizetype n, bool checkNan)
+      : avg_(Sized(values.Avg[1], n)),
+        max_(Sized(values.Max[1], n)),
+        min_(Sized(values.Min[1], n)),
+        checkNan_(checkNan) {}
 
   void Take(const uint8_t* records, int64_t count, int64_t stride) {
     for (int64_t i = 0; i < count; ++i, records += stride, ++k_) {
@@ -64,10 +73,10 @@ class PointSink {
     return GetFloatFromPByte(v, flag);
   }
 
-  bool checkNan_;
   double* avg_;
   double* max_;
   double* min_;
+  bool checkNan_;
   qsizetype k_ = 0;
 };
 
@@ -115,9 +124,11 @@ bool GetSDTrend(const TTrendRecordState& Record, const QString& FileName,
     return false;
   }
 
-  TArrOfDouble times(n);
+  // One time array, shared by the three.
+  Values.Max[0] = Values.Min[0] = TArrOfDouble();
+  double* times = Sized(Values.Avg[0], n);
   for (int64_t k = 0; k < n; ++k) times[k] = Record.PointTime(first + k);
-  Values.Avg[0] = Values.Max[0] = Values.Min[0] = times;
+  Values.Max[0] = Values.Min[0] = Values.Avg[0];
   PointSink sink(Values, n, CheckNan);
 
   // Full blocks: the channel's run of each block, only the points in range.

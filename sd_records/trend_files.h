@@ -16,7 +16,9 @@ class TTrendRecordState;
 
 // One channel's values: [0] point times (date-time values), [1] values.
 // After a read that found points all six arrays have the same length; the
-// three time arrays are one shared array.
+// three time arrays are one shared array. A read refills arrays that
+// nothing else shares in place, so one TTrendValue can serve channel after
+// channel without fresh memory.
 struct TTrendValue {
   std::array<TArrOfDouble, 2> Avg;
   std::array<TArrOfDouble, 2> Min;

@@ -31,11 +31,15 @@ void Check(bool ok, const char* what) {
   std::abort();
 }
 
-void Write(const QString& path, const void* data, size_t size, uint64_t fileSize) {
+// `size` bytes at `offset`, in a file of at least `fileSize` bytes: what
+// lies around them is a hole, so large files cost nothing.
+void Write(const QString& path, const void* data, size_t size, uint64_t offset = 0,
+           uint64_t fileSize = 0) {
   QFile f(path);
   Check(f.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write the folder");
+  Check(f.seek(static_cast<qint64>(offset)), "cannot seek");
   f.write(static_cast<const char*>(data), static_cast<qint64>(size));
-  if (fileSize > size) f.resize(static_cast<qint64>(fileSize));
+  if (static_cast<qint64>(fileSize) > f.size()) f.resize(static_cast<qint64>(fileSize));
 }
 
 // One folder for the whole run, removed at exit.
@@ -75,19 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       WriteU64LE(profile.data() + 6232, ReadU64LE(data + 10));
       WriteU32LE(profile.data() + 6264, ReadU32LE(data + 6));
     }
-    Write(dir.filePath("NTDPRO.SET"), profile.data(), profile.size(), profile.size());
+    Write(dir.filePath("NTDPRO.SET"), profile.data(), profile.size());
   }
   if (!(flags & 4)) {
     std::vector<uint8_t> length(lengthSize, 0x20);
     if (lengthSize > 0) length.back() = data[22];
-    Write(dir.filePath("LENTH.SET"), length.data(), length.size(), length.size());
+    Write(dir.filePath("LENTH.SET"), length.data(), length.size());
   }
   const QString dataFile = dir.filePath("DATA.DAT");
-  if (!(flags & 8)) {
-    std::vector<uint8_t> bytes(dataOffset, 0);
-    bytes.insert(bytes.end(), data + kHead, data + size);
-    Write(dataFile, bytes.data(), bytes.size(), dataSize);
-  }
+  if (!(flags & 8)) Write(dataFile, data + kHead, size - kHead, dataOffset, dataSize);
 
   TTrendRecordState state;
   const bool read = state.Read(dir.path());

@@ -106,6 +106,21 @@ TEST_F(TrendFilesTest, RangesReadTheirPointsAcrossBlocksAndTail) {
   }
 }
 
+TEST_F(TrendFilesTest, OneResultServesChannelAfterChannel) {
+  TrendRecordSpec spec;
+  spec.points = 70;
+  const TTrendRecordState state = BuildAndRead(spec);
+  TTrendValue v;
+  ASSERT_TRUE(ReadAll(state, 3, v));
+  const TTrendValue kept = v;  // a caller holding on to the first read
+  ASSERT_TRUE(
+      GetSDTrend(state, DataFile(folder), state.PointTime(40), state.PointTime(66), 4, v, true));
+  EXPECT_TRUE(HoldsPoints(v, state, 4, 40, 66));
+  EXPECT_TRUE(HoldsPoints(kept, state, 3, 0, 69));
+  ASSERT_TRUE(ReadAll(state, 5, v));
+  EXPECT_TRUE(HoldsPoints(v, state, 5, 0, 69));
+}
+
 // Spans to the record's start and stop are taken to whole seconds (halves
 // upward) and then to whole intervals, so a range widens outward to the
 // point at or before its start and the one at or after its end.
