@@ -103,5 +103,6 @@ struct TTrendLayout {
 // The point count a length file gives: one byte per block, of which only the
 // last is read. It holds the points of the last block, 0x20 and 0xFF both
 // meaning 32; every earlier byte counts as a full block. 0 for an empty file
-// and for a size no card file reaches (the count would not fit).
+// and for a size no card file reaches (offsets into the data file would not
+// fit in 64 bits).
 int64_t TrendPointCount(uint64_t lengthFileSize, uint8_t lastByte);

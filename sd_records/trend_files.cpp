@@ -113,6 +113,8 @@ bool GetSDTrend(const TTrendRecordState& Record, const QString& FileName,
   const int64_t first = PointsIn(recordStartMs, startMs, interval);
   const int64_t last = layout.T - 1 - PointsIn(recordStopMs, stopMs, interval);
   if (last < first) return true;
+  // The length file may have grown since the state was read.
+  if (last > Record.LastDatedPoint()) return false;
   const int64_t n = last - first + 1;
 
   platform::ReadOnlyFile file;

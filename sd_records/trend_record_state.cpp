@@ -25,8 +25,7 @@ bool TTrendRecordState::Read(const QString& folder) {
   if (!trend_time::ToMs(next.FSDTrnedTimeStart, next.FStartMs)) return false;
   next.FPointCount = GetSDTrendPtCount(folder);
   if (next.FPointCount > 0) {
-    const int64_t step = next.FSDTrendTimeInterval * 1000;
-    if (next.FPointCount - 1 > (trend_time::cLastMs - next.FStartMs) / step) return false;
+    if (next.FPointCount - 1 > next.LastDatedPoint()) return false;
     next.FSDTrnedTimeStop = next.PointTime(next.FPointCount - 1);
   }
   next.FFolder = FolderKey(folder);
@@ -36,6 +35,11 @@ bool TTrendRecordState::Read(const QString& folder) {
 
 bool TTrendRecordState::IsReadFrom(const QString& folder) const {
   return !FFolder.isEmpty() && FFolder == FolderKey(folder);
+}
+
+int64_t TTrendRecordState::LastDatedPoint() const {
+  return FSDTrendTimeInterval > 0 ? (trend_time::cLastMs - FStartMs) / (FSDTrendTimeInterval * 1000)
+                                  : -1;
 }
 
 platform::TDateTime TTrendRecordState::PointTime(int64_t p) const {

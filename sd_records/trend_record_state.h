@@ -36,8 +36,11 @@ class TTrendRecordState {
   // The folder read, as an absolute path without a trailing separator.
   const QString& Folder() const { return FFolder; }
 
-  // Point p's own time: the start plus p intervals, to the millisecond.
+  // Point p's own time: the start plus p intervals, to the millisecond,
+  // for p up to LastDatedPoint().
   platform::TDateTime PointTime(int64_t p) const;
+  // The last point whose time lies within the year 9999.
+  int64_t LastDatedPoint() const;
 
  private:
   TcdNTDProfile_Typedef FProfile{};

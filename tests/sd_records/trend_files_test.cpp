@@ -232,6 +232,20 @@ TEST_F(TrendFilesTest, ReadsOutsideTheRecordStateOrTheChannelsAreRefused) {
   EXPECT_TRUE(HoldsPoints(v, state, 0, 0, 39));
 }
 
+TEST_F(TrendFilesTest, PointsAddedSinceTheStateWasReadMustHaveADate) {
+  TrendRecordSpec spec;
+  spec.startStamp = GetInt64FromeDateTime(platform::EncodeDate(9999, 12, 31) +
+                                          platform::EncodeTime(21, 0, 0, 0));
+  spec.intervalIndex = 14;  // 2 h: point 1 at 23:00 is the last of the calendar
+  spec.points = 2;
+  const TTrendRecordState state = BuildAndRead(spec);
+  TTrendValue v;
+  EXPECT_TRUE(ReadAll(state, 0, v));
+  spec.points = 3;
+  Build(spec);
+  EXPECT_FALSE(ReadAll(state, 0, v));
+}
+
 TEST_F(TrendFilesTest, CheckNanTurnsOverloadAndNoValuePatternsIntoZero) {
   const uint32_t patterns[] = {0x7F800000u, 0xFF800000u, 0x7FC00000u, 0x7F800001u,
                                0xFFC00001u, 0x4997E5E0u, 0xFFFFFFFFu};
