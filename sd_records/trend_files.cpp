@@ -15,10 +15,12 @@
 
 namespace {
 
-// What a read demands of the data file's length is what the recording's
-// established readers demand, which read in spans of 100 blocks: the whole
-// span that holds the range's last full block (but nothing past block F),
-// and every tail record when the range ends among them.
+// How long the data file must be for a read follows the reading rule the
+// recordings have always been read by, which works in spans of 100 blocks
+// from the range's first block: the file must hold the whole span that
+// holds the range's last full block (though nothing past block F), and
+// every tail record when the range ends among them. A file is then short or
+// whole for the same ranges as it always was.
 constexpr int64_t cSpanBlocks = 100;
 
 int64_t NeededSize(const TTrendLayout& layout, int64_t first, int64_t last) {

@@ -3,7 +3,7 @@
 // and the folder it was read from. The trend view reads it when a record
 // folder is chosen; the view's channel loads and the trend export read
 // values against it (the export from a worker thread, on a copy: the state
-// is a plain value, about 6 KB, that copies without sharing anything).
+// is a plain value of about 6 KB that any thread may copy).
 
 #include <QString>
 #include <cstdint>
