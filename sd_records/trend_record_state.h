@@ -33,8 +33,6 @@ class TTrendRecordState {
   platform::TDateTime SDTrnedTimeStop() const { return FSDTrnedTimeStop; }
   // Points the length file held when the record was read.
   int64_t PointCount() const { return FPointCount; }
-  // The folder read, as an absolute path without a trailing separator.
-  const QString& Folder() const { return FFolder; }
 
   // Point p's own time: the start plus p intervals, to the millisecond,
   // for p up to LastDatedPoint().
@@ -49,5 +47,5 @@ class TTrendRecordState {
   platform::TDateTime FSDTrnedTimeStop = 0;
   int64_t FStartMs = 0;  // FSDTrnedTimeStart in milliseconds
   int64_t FPointCount = 0;
-  QString FFolder;
+  QString FFolder;  // absolute, without a trailing separator
 };
