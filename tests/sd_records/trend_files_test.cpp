@@ -234,8 +234,8 @@ TEST_F(TrendFilesTest, ReadsOutsideTheRecordStateOrTheChannelsAreRefused) {
 
 TEST_F(TrendFilesTest, PointsAddedSinceTheStateWasReadMustHaveADate) {
   TrendRecordSpec spec;
-  spec.startStamp = GetInt64FromeDateTime(platform::EncodeDate(9999, 12, 31) +
-                                          platform::EncodeTime(21, 0, 0, 0));
+  spec.startStamp =
+      GetInt64FromeDateTime(platform::EncodeDate(9999, 12, 31) + platform::EncodeTime(21, 0, 0, 0));
   spec.intervalIndex = 14;  // 2 h: point 1 at 23:00 is the last of the calendar
   spec.points = 2;
   const TTrendRecordState state = BuildAndRead(spec);
