@@ -11,10 +11,12 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "meter_protocol/frame_assembler.h"
 #include "meter_console/measure200ms.h"
 #include "meter_protocol/setup_record.h"
+#include "meter_protocol/harmonics.h"
 #include "meter_protocol/usb_frame.h"
 #include "meter_protocol/value_formatter.h"
 #include "meter_link/uTransmitScheduler.h"
@@ -29,10 +31,12 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QSpinBox;
+class QTabWidget;
 class QToolBar;
 class QTreeWidget;
 class QWidget;
 class TCOMPort;
+class TPillarChart;
 class TSDCardBrowser;
 class TfrmMain;
 
@@ -96,6 +100,8 @@ class TfrmMain : public QMainWindow {
   // The setup record: replaces FSetupData, refreshes the ratios and shows
   // both settings pages. A shorter answer changes nothing.
   void ProcessSetupData(const uint8_t* Data, std::size_t Len);
+  void ProcessMeasure200msHarmData(const uint8_t* Data, std::size_t Len);
+  void ProcessMeasure200msiHarmData(const uint8_t* Data, std::size_t Len);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -187,6 +193,18 @@ class TfrmMain : public QMainWindow {
   void cbbEventENChange(QComboBox* Sender);
   void edtEventOrderPropertiesChange(QSpinBox* Sender);
   void edtEventHarmUpperExit(QLineEdit* Sender);
+
+  // --- Harmonics and interharmonics (ufrmMain_harm*.cpp) ---
+  void CreateHarmPanel();
+  void CreateiHarmPanel();
+  // Refill a bar chart with the ratios of its page control's active tab.
+  void DrawChartHarm();
+  void DrawChartiHarm();
+  void pChartHarmActiveRect(QObject* Sender, int ActiveIdx, double ActiveValue, QString& Str);
+  void pChartiHarmActiveRect(QObject* Sender, int ActiveIdx, double ActiveValue, QString& Str);
+  void pChartiHarmChangeXLableString(QObject* Sender, QString& Str);
+  void pChartHarmPaint(QObject* Sender);
+  void pChartiHarmPaint(QObject* Sender);
 
   // --- Dispatch (ufrmMain_dispatch.cpp) ---
   void InitLoopPackDatas();
@@ -334,6 +352,32 @@ class TfrmMain : public QMainWindow {
 
   // The SD card panel, from creation to destruction.
   std::unique_ptr<TSDCardBrowser> FSDCardBrowser;
+
+  // The five spectrum lists on their page controls, and the two bar charts
+  // of their ratios to the fundamental.
+  QTabWidget* pcHarmList = nullptr;
+  QTabWidget* pciHarmList = nullptr;
+  QTreeWidget* lvHarmU = nullptr;
+  QTreeWidget* lvHarmI = nullptr;
+  QTreeWidget* lvHarmP = nullptr;
+  QTreeWidget* lviHarmU = nullptr;
+  QTreeWidget* lviHarmI = nullptr;
+  TPillarChart* pChartHarm = nullptr;
+  TPillarChart* pChartiHarm = nullptr;
+
+  // The latest harmonics and interharmonics answers, as sent and with
+  // validity; all zero until the first ones.
+  THarmData FMeasure200msHarmData{};
+  THarmDataEx FMeasure200msHarmDataEx{};
+  TiHarmData FMeasure200msiHarmData{};
+  TiHarmDataEx FMeasure200msiHarmDataEx{};
+  // Per order or element, the ratio to the fundamental in percent, as the
+  // bar charts draw it: 52 entries each from creation.
+  std::vector<double> FHarmUHRU;
+  std::vector<double> FHarmIHRU;
+  std::vector<double> FHarmPHRU;
+  std::vector<double> FiHarmUHRU;
+  std::vector<double> FiHarmIHRU;
 
  private:
   QList<QDockWidget*> FDockPanels;  // in creation (component) order

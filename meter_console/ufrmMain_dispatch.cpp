@@ -151,6 +151,8 @@ void TfrmMain::DropQueuedFrames() {
 
 void TfrmMain::InitDecoders() {
   FDecoders[cmdGet200msData] = &TfrmMain::ProcessMeasure200msData;
+  FDecoders[cmdGet200msHarmData] = &TfrmMain::ProcessMeasure200msHarmData;
+  FDecoders[cmdGet200msiHarmData] = &TfrmMain::ProcessMeasure200msiHarmData;
   FDecoders[cmdGetDataFormat] = &TfrmMain::ProcessDataFormat;
   FDecoders[cmdGetSetupData] = &TfrmMain::ProcessSetupData;
   FDecoders[cmdSetParam] = &TfrmMain::ProcessSetParam;

@@ -223,10 +223,8 @@ void TfrmMain::CreateDockPanels() {
   CreateEventSetupPage();
 
   dpStartPage->setWidget(EmptyPanel(dpStartPage, "dpStartPageContainer"));
-  dpMeasure200msHarmData->setWidget(
-      EmptyPanel(dpMeasure200msHarmData, "dpMeasure200msHarmDataContainer"));
-  dpMeasure200msiHarmData->setWidget(
-      EmptyPanel(dpMeasure200msiHarmData, "dpMeasure200msiHarmDataContainer"));
+  CreateHarmPanel();
+  CreateiHarmPanel();
   dpFlicker->setWidget(EmptyPanel(dpFlicker, "dpFlickerContainer"));
 
   ListBox1 = new QListWidget(dpDataStream);
@@ -328,13 +326,12 @@ void TfrmMain::CreateSDEventList() {
   FSDCardBrowser = std::make_unique<TSDCardBrowser>(dpStore, FFormatter);
 }
 
-// Filled by the event and trend views and the harmonics lists.
+// Filled by the event and trend views; the harmonics charts need nothing
+// here.
 void TfrmMain::InitEventStrs() {}
 void TfrmMain::InitTrendWaveform() {}
 void TfrmMain::InitiHarmWaveform() {}
 void TfrmMain::InitHarmWaveform() {}
-void TfrmMain::InitHarm() {}
-void TfrmMain::InitiHarm() {}
 void TfrmMain::InitEventWaveformColors() {}
 void TfrmMain::FillDiskListAtShow() { FSDCardBrowser->FillDiskListAtShow(); }
 void TfrmMain::HideSDDetailTabs() { FSDCardBrowser->HideSDDetailTabs(); }
