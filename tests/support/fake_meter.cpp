@@ -56,6 +56,12 @@ Bytes FakeMeter::Record(std::uint8_t command) const {
   return record == records_.end() ? Bytes{} : record->second;
 }
 
+void FakeMeter::QueueAnswers(std::uint8_t command, std::vector<Bytes> records) {
+  std::lock_guard lock(mutex_);
+  auto& queue = queued_[command];
+  for (Bytes& record : records) queue.push_back(std::move(record));
+}
+
 void FakeMeter::SetSilent(bool silent) {
   std::lock_guard lock(mutex_);
   silent_ = silent;
@@ -163,6 +169,13 @@ void FakeMeter::OnFrame(const PcFrame& frame) {
       case kSetTime:
         break;
       default: {
+        auto queued = queued_.find(command);
+        if (queued != queued_.end() && !queued->second.empty()) {
+          parameters = std::move(queued->second.front());
+          queued->second.pop_front();
+          delay = answerDelay_;
+          break;
+        }
         const auto record = records_.find(command);
         if (record == records_.end()) return;
         parameters = record->second;

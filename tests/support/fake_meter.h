@@ -60,6 +60,10 @@ class FakeMeter {
   // The record the next read of `command` returns. The setup record holds
   // every setup-field write the meter has received since it was set.
   Bytes Record(std::uint8_t command) const;
+  // The next reads of `command` are answered with these parameter bytes, one
+  // read each, in order and whatever their length; then the record set with
+  // SetRecord answers again.
+  void QueueAnswers(std::uint8_t command, std::vector<Bytes> records);
 
   // Misbehaviour.
   void SetSilent(bool silent);            // answers nothing at all
@@ -110,6 +114,7 @@ class FakeMeter {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::map<std::uint8_t, Bytes> records_;
+  std::map<std::uint8_t, std::deque<Bytes>> queued_;
   bool silent_ = false;
   bool acknowledge_ = true;
   std::chrono::milliseconds ackDelay_{0};
