@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -412,6 +413,13 @@ class TfrmMain : public QMainWindow {
   float FEventVSwellUpper = 0;
   float FEventVSwellLower = 0;
   float FEventTransientVoltage = 0;
+
+  // What the spectrum lists were last made from besides their answers, and
+  // the tab whose bars each chart holds.
+  std::optional<THarmTextInputs> FHarmInputs;
+  std::optional<THarmTextInputs> FiHarmInputs;
+  int FHarmBarsTab = -1;
+  int FiHarmBarsTab = -1;
 };
 
 // The program's main window, set by the program entry.

@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <cstring>
 
 #include "charts/uPillarChart.h"
 #include "meter_console/ufrmMain.h"
@@ -142,9 +143,20 @@ void TfrmMain::InitiHarm() {
   for (std::vector<double>* hru : {&FiHarmUHRU, &FiHarmIHRU}) hru->assign(HARM_ORDER_COUNT, 0.0);
 }
 
+// The meter refreshes its spectra every 200 ms and is asked for them several
+// times as often: an answer like the last one, made into texts from the same
+// inputs, shows what is shown already. Only a tab changed since shows other
+// bars.
 void TfrmMain::ProcessMeasure200msHarmData(const uint8_t* Data, std::size_t Len) {
-  if (!ReadHarmData(Data, Len, FMeasure200msHarmData, FMeasure200msHarmDataEx)) return;
+  if (Data == nullptr || Len != HARM_DATA_LEN) return;
   const float freq = FMeasure200msData.Freq;
+  THarmTextInputs inputs = HarmTextInputs(freq, FFormatter);
+  if (inputs == FHarmInputs && std::memcmp(Data, FMeasure200msHarmData.data(), Len) == 0) {
+    if (pcHarmList->currentIndex() != FHarmBarsTab) DrawChartHarm();
+    return;
+  }
+  ReadHarmData(Data, Len, FMeasure200msHarmData, FMeasure200msHarmDataEx);
+  FHarmInputs = std::move(inputs);
   const auto show = [&](THarmList List, QTreeWidget* View, std::vector<double>& HRU) {
     ShowListView(
         View, HarmListView(List, FMeasure200msHarmData, FMeasure200msHarmDataEx, freq, FFormatter),
@@ -157,8 +169,15 @@ void TfrmMain::ProcessMeasure200msHarmData(const uint8_t* Data, std::size_t Len)
 }
 
 void TfrmMain::ProcessMeasure200msiHarmData(const uint8_t* Data, std::size_t Len) {
-  if (!ReadiHarmData(Data, Len, FMeasure200msiHarmData, FMeasure200msiHarmDataEx)) return;
+  if (Data == nullptr || Len != IHARM_DATA_LEN) return;
   const float freq = FMeasure200msData.Freq;
+  THarmTextInputs inputs = iHarmTextInputs(freq, FFormatter, FMeasure200msHarmDataEx);
+  if (inputs == FiHarmInputs && std::memcmp(Data, FMeasure200msiHarmData.data(), Len) == 0) {
+    if (pciHarmList->currentIndex() != FiHarmBarsTab) DrawChartiHarm();
+    return;
+  }
+  ReadiHarmData(Data, Len, FMeasure200msiHarmData, FMeasure200msiHarmDataEx);
+  FiHarmInputs = std::move(inputs);
   const auto show = [&](THarmList List, QTreeWidget* View, std::vector<double>& HRU) {
     ShowListView(View,
                  iHarmListView(List, FMeasure200msiHarmData, FMeasure200msiHarmDataEx,

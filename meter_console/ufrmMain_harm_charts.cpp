@@ -32,7 +32,9 @@ constexpr std::array<TTabBars, 2> kiHarmBars = {{
 }};
 
 template <std::size_t N>
-void Refill(TfrmMain& Window, TPillarChart& Chart, int Tab, const std::array<TTabBars, N>& Bars) {
+void Refill(TfrmMain& Window, TPillarChart& Chart, int Tab, const std::array<TTabBars, N>& Bars,
+            int& BarsTab) {
+  BarsTab = Tab;
   Chart.Clear();
   if (Tab < 0 || Tab >= static_cast<int>(N)) return;
   Chart.SetPillarColor(Bars[Tab].Color);
@@ -66,11 +68,11 @@ void DrawDistortion(TPillarChart& Chart, const TDistortionTexts& Texts) {
 }  // namespace
 
 void TfrmMain::DrawChartHarm() {
-  Refill(*this, *pChartHarm, pcHarmList->currentIndex(), kHarmBars);
+  Refill(*this, *pChartHarm, pcHarmList->currentIndex(), kHarmBars, FHarmBarsTab);
 }
 
 void TfrmMain::DrawChartiHarm() {
-  Refill(*this, *pChartiHarm, pciHarmList->currentIndex(), kiHarmBars);
+  Refill(*this, *pChartiHarm, pciHarmList->currentIndex(), kiHarmBars, FiHarmBarsTab);
 }
 
 void TfrmMain::pChartHarmActiveRect(QObject*, int ActiveIdx, double, QString& Str) {

@@ -1,5 +1,6 @@
 #include "meter_protocol/harmonics.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -179,6 +180,24 @@ THarmListView iHarmListView(THarmList List, const TiHarmData& Raw, const TiHarmD
     row.HRU = HRUCell(rule, raw, ex.Invalid(), fundamental, Formatter, view.HRU[n]);
   }
   return view;
+}
+
+THarmTextInputs HarmTextInputs(float Freq, const TValueFormatter& Formatter) {
+  THarmTextInputs inputs;
+  inputs.FreqBits = std::bit_cast<uint32_t>(Freq);
+  inputs.Formats = Formatter.FFloatSetup;
+  inputs.VRatio = Formatter.FVRatio;
+  inputs.ARatio = Formatter.FARatio;
+  inputs.DecimalSeparator = platform::UserFormats().DecimalSeparator;
+  return inputs;
+}
+
+THarmTextInputs iHarmTextInputs(float Freq, const TValueFormatter& Formatter,
+                                const THarmDataEx& HarmEx) {
+  THarmTextInputs inputs = HarmTextInputs(Freq, Formatter);
+  inputs.FundamentalU = HarmFundamental(HarmEx, HARM_CH_U);
+  inputs.FundamentalI = HarmFundamental(HarmEx, HARM_CH_I);
+  return inputs;
 }
 
 THarmRowTexts HarmInitialRow() {

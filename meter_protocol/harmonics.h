@@ -96,6 +96,24 @@ THarmListView iHarmListView(THarmList List, const TiHarmData& Raw, const TiHarmD
                             const THarmDataEx& HarmEx, float Freq,
                             const TValueFormatter& Formatter);
 
+// Everything besides an answer's own bytes that the list texts are made
+// of. The same bytes made into texts with the same inputs give the same
+// texts, ratios and bars.
+struct THarmTextInputs {
+  uint32_t FreqBits = 0;
+  std::array<TcdGUI_DispFloteSetup_TypDef, cDataFormatCount> Formats{};
+  float VRatio = 0;
+  float ARatio = 0;
+  QString DecimalSeparator;
+  // The interharmonics' references: the harmonics' fundamentals.
+  float FundamentalU = 0;
+  float FundamentalI = 0;
+  bool operator==(const THarmTextInputs&) const = default;
+};
+THarmTextInputs HarmTextInputs(float Freq, const TValueFormatter& Formatter);
+THarmTextInputs iHarmTextInputs(float Freq, const TValueFormatter& Formatter,
+                                const THarmDataEx& HarmEx);
+
 // The texts a list shows from its creation until its first answer.
 THarmRowTexts HarmInitialRow();
 THarmRowTexts iHarmInitialRow();

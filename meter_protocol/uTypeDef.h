@@ -143,6 +143,7 @@ struct TcdGUI_DispFloteSetup_TypDef {
 
   static constexpr size_t WireSize = 28;
   static TcdGUI_DispFloteSetup_TypDef FromBytes(const uint8_t* p);
+  bool operator==(const TcdGUI_DispFloteSetup_TypDef&) const = default;
 };
 static_assert(sizeof(TcdGUI_DispFloteSetup_TypDef) == TcdGUI_DispFloteSetup_TypDef::WireSize);
 static_assert(offsetof(TcdGUI_DispFloteSetup_TypDef, UpperLimit) == 8);

@@ -347,6 +347,52 @@ TEST_F(SpectrumPanels, HoverOverAnInterharmonicBarShowsItsRatioCell) {
   EXPECT_EQ(Hover(window->pChartHarm, 1000), "");
 }
 
+TEST_F(SpectrumPanels, AnAnswerLikeTheLastShowsAnewWhatItsTextsAreMadeOfChanged) {
+  const HarmonicsRecord harmonics = HarmonicsRecord().Set(0, 1, 200.0f).Set(0, 3, 10.0f);
+  const InterharmonicsRecord groups = InterharmonicsRecord().Set(0, 3, 2.0f);
+  const auto both = [&] {
+    Harmonics(harmonics);
+    Interharmonics(groups);
+  };
+  both();
+  EXPECT_EQ(Cell(window->lvHarmU, 3, 1), "150.0");
+  EXPECT_EQ(Cell(window->lvHarmU, 3, 3), "5.00");
+  EXPECT_EQ(Cell(window->lviHarmU, 3, 3), "1.00");
+
+  window->FMeasure200msData.Freq = 60.0f;
+  both();
+  EXPECT_EQ(Cell(window->lvHarmU, 3, 1), "180.0");
+  EXPECT_EQ(Cell(window->lviHarmU, 3, 1), "150.0");
+
+  window->FFormatter.FFloatSetup[tfPercent].UpperLimit = 4;
+  both();
+  EXPECT_EQ(Cell(window->lvHarmU, 3, 3), "");
+  EXPECT_EQ(Cell(window->lviHarmU, 3, 3), "1.00");
+
+  window->FFormatter.FVRatio = 10;
+  both();
+  EXPECT_EQ(Cell(window->lvHarmU, 3, 2), "10.0");
+  EXPECT_EQ(Cell(window->lviHarmU, 3, 2), "2.0");
+
+  {
+    platform::ScopedUserFormats de(QLocale("de_DE"));
+    both();
+    EXPECT_EQ(Cell(window->lvHarmU, 3, 1), "180,0");
+    EXPECT_EQ(Cell(window->lviHarmU, 3, 1), "150,0");
+  }
+  both();
+
+  // A new harmonic fundamental is a new reference for the same groups.
+  Harmonics(HarmonicsRecord().Set(0, 1, 100.0f));
+  Interharmonics(groups);
+  EXPECT_EQ(Cell(window->lviHarmU, 3, 3), "2.00");
+
+  // A tab changed since the last answer takes its bars at the next one.
+  window->pciHarmList->setCurrentIndex(1);
+  Interharmonics(groups);
+  EXPECT_EQ(window->pChartiHarm->PillarColor(), clRed);
+}
+
 TEST_F(SpectrumPanels, InterharmonicBarsAreLabelledWithTheirGroups) {
   QString label = QStringLiteral("5");
   window->pChartiHarm->OnChangeXLableString()(window->pChartiHarm, label);
