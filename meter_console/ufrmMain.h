@@ -206,6 +206,9 @@ class TfrmMain : public QMainWindow {
   void pChartiHarmChangeXLableString(QObject* Sender, QString& Str);
   void pChartHarmPaint(QObject* Sender);
   void pChartiHarmPaint(QObject* Sender);
+  // The charts outlive the window's own part while its widgets are taken
+  // down: from here on they call nothing of it.
+  void DetachHarmCharts();
 
   // --- Dispatch (ufrmMain_dispatch.cpp) ---
   void InitLoopPackDatas();

@@ -85,6 +85,16 @@ void TfrmMain::pChartiHarmActiveRect(QObject*, int ActiveIdx, double, QString& S
 
 void TfrmMain::pChartiHarmChangeXLableString(QObject*, QString& Str) { iHarmXLabel(Str); }
 
+void TfrmMain::DetachHarmCharts() {
+  // Destroying the widgets moves the focus, and a chart losing it reports
+  // to its hover handler.
+  for (TPillarChart* chart : {pChartHarm, pChartiHarm}) {
+    chart->SetOnPaint(nullptr);
+    chart->SetOnActiveRect(nullptr);
+    chart->SetOnChangeXLableString(nullptr);
+  }
+}
+
 void TfrmMain::pChartHarmPaint(QObject*) {
   const int channel = pcHarmList->currentIndex();
   if (channel < 0 || channel >= HARM_CHANNEL_COUNT) return;

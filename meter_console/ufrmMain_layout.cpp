@@ -416,6 +416,7 @@ void TfrmMain::FormDestroy() {
   FCloseUpdateWindowEvent.reset();
   FUpdateWindowEvent.reset();
   FCmdEvent.reset();
+  DetachHarmCharts();
 }
 
 // --- Menu handlers ----------------------------------------------------------
