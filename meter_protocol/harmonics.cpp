@@ -136,6 +136,12 @@ QString HRUCell(const TListRule& Rule, float Level, bool LevelInvalid, float Fun
   return platform::FormatFixed(h, 2);
 }
 
+bool IsNumber(float Value) {
+  uint8_t flag;
+  GetFloatFromPByte(Value, flag);
+  return flag == cFlagNumber;
+}
+
 }  // namespace
 
 THarmListView HarmListView(THarmList List, const THarmData& Raw, const THarmDataEx& Ex, float Freq,
@@ -143,10 +149,7 @@ THarmListView HarmListView(THarmList List, const THarmData& Raw, const THarmData
   const TListRule rule = RuleOf(List);
   const float fundamental = HarmFundamental(Ex, rule.Channel);
   const float ratio = RatioOf(rule.Ratio, Formatter);
-  uint8_t freqFlag;
-  GetFloatFromPByte(Freq, freqFlag);
-  const bool freqIsNumber = freqFlag == cFlagNumber;
-
+  const bool freqIsNumber = IsNumber(Freq);
   THarmListView view;
   for (int n = 0; n < HARM_ORDER_COUNT; ++n) {
     const TmComplexData& raw = Raw[rule.Channel][n];
@@ -166,10 +169,7 @@ THarmListView iHarmListView(THarmList List, const TiHarmData& Raw, const TiHarmD
   const TListRule rule = RuleOf(List);
   const float fundamental = HarmFundamental(HarmEx, rule.Channel);
   const float ratio = RatioOf(rule.Ratio, Formatter);
-  uint8_t freqFlag;
-  GetFloatFromPByte(Freq, freqFlag);
-  const bool freqIsNumber = freqFlag == cFlagNumber;
-
+  const bool freqIsNumber = IsNumber(Freq);
   THarmListView view;
   for (int n = 0; n < HARM_ORDER_COUNT; ++n) {
     const float raw = Raw[rule.Channel][n];
