@@ -86,7 +86,9 @@ TEST_F(SpectrumSession, ThePollFillsTheHarmonicsAndInterharmonicsPanels) {
   EXPECT_EQ(Cell(window->lvHarmU, 3, 2), "11.50");
   EXPECT_EQ(Cell(window->lvHarmU, 3, 4), "45.0");
   EXPECT_EQ(Cell(window->lvHarmI, 1, 3), "100.00");
-  EXPECT_EQ(Cell(window->lvHarmI, 1, 4), "-30.0");
+  // The setup record's clamp 0 makes the current ratio 100: the current
+  // phase loses its decimal.
+  EXPECT_EQ(Cell(window->lvHarmI, 1, 4), "-30");
   EXPECT_EQ(Cell(window->lvHarmP, 1, 3), "100.00");
   EXPECT_EQ(Cell(window->lviHarmU, 1, 3), "0.40");
   EXPECT_EQ(window->FHarmUHRU[3], 5.0);
