@@ -62,9 +62,15 @@ QString FirstSeparator(const QString& pattern, const QString& fallback) {
   return found.isEmpty() ? fallback : found;
 }
 
-LocaleFormats& Current() {
-  static LocaleFormats formats = FormatsOfLocale(QLocale::system());
-  return formats;
+struct UserState {
+  explicit UserState(const LocaleFormats& f) : formats(f), chars(f) {}
+  LocaleFormats formats;
+  CharFormats chars;
+};
+
+UserState& Current() {
+  static UserState state(FormatsOfLocale(QLocale::system()));
+  return state;
 }
 
 }  // namespace
@@ -88,9 +94,14 @@ LocaleFormats FormatsOfLocale(const QLocale& locale) {
   return f;
 }
 
-const LocaleFormats& UserFormats() { return Current(); }
+CharFormats::CharFormats(const LocaleFormats& Formats)
+    : DecimalSeparator(Formats.DecimalSeparator.toStdString()), DateTime(Formats) {}
 
-void SetUserFormats(const LocaleFormats& formats) { Current() = formats; }
+const LocaleFormats& UserFormats() { return Current().formats; }
+
+const CharFormats& UserCharFormats() { return Current().chars; }
+
+void SetUserFormats(const LocaleFormats& formats) { Current() = UserState(formats); }
 
 ScopedUserFormats::ScopedUserFormats(const QLocale& locale) : saved_(UserFormats()) {
   SetUserFormats(FormatsOfLocale(locale));

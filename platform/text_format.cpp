@@ -3,127 +3,61 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <string_view>
 
-#include "platform/decimal_digits.h"
+#include "platform/number_chars.h"
 
 namespace platform {
 
-namespace detail {
-
-DecimalDigits ToDecimalDigits(double Value) {
-  DecimalDigits d;
-  d.Negative = std::signbit(Value);
-  if (Value == 0) return d;
-  // "-d.ddddddddddddddddde-ddd": glibc rounds the exact binary value.
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.17e", std::fabs(Value));
-  d.Digits.reserve(18);
-  const char* p = buf;
-  for (; *p != 'e'; ++p)
-    if (*p >= '0' && *p <= '9') d.Digits += *p;
-  d.Exponent = std::atoi(p + 1) + 1;
-  while (!d.Digits.empty() && d.Digits.back() == '0') d.Digits.pop_back();
-  return d;
-}
-
-void RoundDigits(DecimalDigits& d, int Keep) {
-  if (Keep >= static_cast<int>(d.Digits.size())) return;
-  if (Keep < 0) {
-    d.Digits.clear();
-    return;
-  }
-  const bool up = d.Digits[static_cast<size_t>(Keep)] >= '5';
-  d.Digits.resize(static_cast<size_t>(Keep));
-  if (up) {
-    int i = Keep - 1;
-    while (i >= 0 && d.Digits[static_cast<size_t>(i)] == '9') d.Digits[static_cast<size_t>(i--)] = '0';
-    if (i >= 0) {
-      ++d.Digits[static_cast<size_t>(i)];
-    } else {
-      d.Digits.insert(d.Digits.begin(), '1');
-      ++d.Exponent;
-    }
-  }
-  while (!d.Digits.empty() && d.Digits.back() == '0') d.Digits.pop_back();
-}
-
-}  // namespace detail
-
 namespace {
 
-using detail::DecimalDigits;
+// The longest fixed text besides its separator: a sign, the 309 whole
+// digits of the largest double and 18 decimals.
+constexpr std::size_t kMaxFixedChars = 1 + 309 + 18;
 
-constexpr int kMaxDecimals = 18;
-
-QString NonFinite(double Value) {
-  if (std::isnan(Value)) return QStringLiteral("NAN");
-  return Value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+// A char writer's text as a QString: one conversion, no growing string.
+template <typename Write>
+QString Text(std::string_view separator, Write write) {
+  char stack[kMaxFixedChars + 32];
+  std::string heap;  // only for an outsized decimal separator
+  char* first = stack;
+  std::size_t size = sizeof stack;
+  if (separator.size() > 32) {
+    size = kMaxFixedChars + separator.size();
+    heap.resize(size);
+    first = heap.data();
+  }
+  const char* end = write(first, first + size);
+  return QString::fromUtf8(first, end - first);
 }
 
-char DigitAt(const DecimalDigits& d, int i) {
-  return i >= 0 && i < static_cast<int>(d.Digits.size()) ? d.Digits[static_cast<size_t>(i)] : '0';
+QString FixedText(double Value, int Decimals, std::string_view separator) {
+  return Text(separator, [&](char* first, char* last) {
+    return FixedToChars(first, last, Value, Decimals, separator);
+  });
+}
+
+QString FloatText(double Value, std::string_view separator) {
+  return Text(separator,
+              [&](char* first, char* last) { return FloatToChars(first, last, Value, separator); });
 }
 
 }  // namespace
 
 QString FormatFixed(double Value, int Decimals, const QString& DecimalSeparator) {
-  if (!std::isfinite(Value)) return NonFinite(Value);
-  Decimals = std::clamp(Decimals, 0, kMaxDecimals);
-  DecimalDigits d = detail::ToDecimalDigits(Value);
-  detail::RoundDigits(d, d.Exponent + Decimals);
-  QString out;
-  if (d.Negative && !d.Digits.empty()) out += u'-';
-  if (d.Exponent <= 0) {
-    out += u'0';
-  } else {
-    for (int i = 0; i < d.Exponent; ++i) out += QLatin1Char(DigitAt(d, i));
-  }
-  if (Decimals > 0) {
-    out += DecimalSeparator;
-    for (int i = d.Exponent; i < d.Exponent + Decimals; ++i) out += QLatin1Char(DigitAt(d, i));
-  }
-  return out;
+  return FixedText(Value, Decimals, DecimalSeparator.toStdString());
 }
 
 QString FormatFixed(double Value, int Decimals) {
-  return FormatFixed(Value, Decimals, UserFormats().DecimalSeparator);
+  return FixedText(Value, Decimals, UserCharFormats().DecimalSeparator);
 }
 
 QString FloatToStr(double Value, const QString& DecimalSeparator) {
-  if (!std::isfinite(Value)) return NonFinite(Value);
-  DecimalDigits d = detail::ToDecimalDigits(Value);
-  detail::RoundDigits(d, 15);
-  if (d.Digits.empty()) return QStringLiteral("0");
-  QString out;
-  if (d.Negative) out += u'-';
-  const int n = static_cast<int>(d.Digits.size());
-  if (d.Exponent > 15 || d.Exponent < -3) {
-    out += QLatin1Char(d.Digits[0]);
-    if (n > 1) {
-      out += DecimalSeparator;
-      out += QLatin1String(d.Digits.data() + 1, n - 1);
-    }
-    out += u'E';
-    out += QString::number(d.Exponent - 1);
-  } else if (d.Exponent <= 0) {
-    out += u'0';
-    out += DecimalSeparator;
-    out += QString(-d.Exponent, u'0');
-    out += QLatin1String(d.Digits.data(), n);
-  } else {
-    for (int i = 0; i < d.Exponent; ++i) out += QLatin1Char(DigitAt(d, i));
-    if (n > d.Exponent) {
-      out += DecimalSeparator;
-      out += QLatin1String(d.Digits.data() + d.Exponent, n - d.Exponent);
-    }
-  }
-  return out;
+  return FloatText(Value, DecimalSeparator.toStdString());
 }
 
-QString FloatToStr(double Value) { return FloatToStr(Value, UserFormats().DecimalSeparator); }
+QString FloatToStr(double Value) { return FloatText(Value, UserCharFormats().DecimalSeparator); }
 
 bool TryStrToFloat(const QString& Text, double& Value) {
   const QString text = Text.trimmed();

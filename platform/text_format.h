@@ -4,11 +4,16 @@
 // The locale is read in one place, UserFormats(), from QLocale::system()
 // (so LC_NUMERIC and LC_TIME are honoured) and never by setting the C
 // library's locale. Tests pin another one with ScopedUserFormats.
+//
+// The number texts are built on the char-buffer writers of number_chars.h;
+// date_time_chars.h writes DateTimeToStr's text into a char buffer.
 
 #include <QLocale>
 #include <QString>
+#include <string>
 
 #include "platform/date_time.h"
+#include "platform/date_time_chars.h"
 
 namespace platform {
 
@@ -32,6 +37,17 @@ LocaleFormats FormatsOfLocale(const QLocale& locale);
 const LocaleFormats& UserFormats();
 // Replaces the formats in use. Only while no other thread writes texts.
 void SetUserFormats(const LocaleFormats& formats);
+
+// The formats ready for the char-buffer writers (number_chars.h,
+// date_time_chars.h).
+struct CharFormats {
+  explicit CharFormats(const LocaleFormats& Formats);
+  std::string DecimalSeparator;  // UTF-8
+  DateTimeChars DateTime;        // short date and long time
+};
+
+// Those of UserFormats(); SetUserFormats renews them.
+const CharFormats& UserCharFormats();
 
 // Pins the formats of a locale for the life of the object (tests).
 class ScopedUserFormats {
