@@ -1,6 +1,7 @@
 #include "meter_protocol/value_formatter.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -30,14 +31,26 @@ float UsableRatio(float Ratio) { return std::isfinite(Ratio) && Ratio > 0 ? Rati
 
 // Trunc(log10(Ratio) + Bias) for a usable ratio: within -46..39.
 int64_t TruncLog10(float Ratio, double Bias) {
-  return static_cast<int64_t>(std::trunc(std::log10(static_cast<double>(Ratio)) + Bias));
+  // log10(1) is exactly 0; the common ratio needs no logarithm.
+  const double log = Ratio == 1.0f ? 0.0 : std::log10(static_cast<double>(Ratio));
+  return static_cast<int64_t>(std::trunc(log + Bias));
 }
 
 QString Fixed(double Value, int64_t Decimals) {
   return platform::FormatFixed(Value, static_cast<int>(std::clamp<int64_t>(Decimals, 0, kMaxDecimals)));
 }
 
-double Pow10(int64_t k) { return std::pow(10.0, static_cast<double>(k)); }
+// 10^k for the exponents the scaling uses (0..38), from a table of the very
+// values std::pow gives, so the texts stay the same.
+double Pow10(int64_t k) {
+  static const auto table = [] {
+    std::array<double, 39> t{};
+    for (size_t i = 0; i < t.size(); ++i) t[i] = std::pow(10.0, static_cast<double>(i));
+    return t;
+  }();
+  return k >= 0 && k < static_cast<int64_t>(table.size()) ? table[static_cast<size_t>(k)]
+                                                          : std::pow(10.0, static_cast<double>(k));
+}
 
 // Stores a sum back as a single where it fits; a sum beyond the single range
 // stays a double so the rounding below still sees a finite number.
@@ -126,8 +139,8 @@ QString TValueFormatter::GetValueStr(float Value, int BaseDot, float Ratio,
       if (DataFormat == tfNone || (fs && fs->AutoScaleEn == 1)) {
         int dotOffset = 0;
         QString result = GetStrFromFloat(f, BaseDot, Ratio, dotOffset);
-        if (dotOffset >= -4 && dotOffset <= 4)
-          Unit_ = QLatin1String(kPrefixes[dotOffset + 4]) + Unit_;
+        if (dotOffset >= -4 && dotOffset <= 4 && dotOffset != 0)
+          Unit_.prepend(QLatin1String(kPrefixes[dotOffset + 4]));
         return result;
       }
       return Fixed(f, static_cast<int64_t>(BaseDot) - TruncLog10(Ratio, 0.1));

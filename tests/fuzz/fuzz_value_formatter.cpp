@@ -1,6 +1,7 @@
 // Raw values from the meter through the formatter and the time stamp
-// conversion: no input may crash them, write "inf" or "nan", or give a
-// stamp that does not convert back.
+// conversion: no input may crash them, write "inf" or "nan", write other
+// texts than the formatter did with its former snprintf digit step, or
+// give a stamp that does not convert back.
 //
 // Input: raw single (4), base decimals (4), ratio (4), data-format index
 // (1), time stamp (8), then, when 560 bytes follow, a data-format answer.
@@ -13,6 +14,7 @@
 #include "meter_protocol/byte_order.h"
 #include "meter_protocol/uTypeDef.h"
 #include "meter_protocol/value_formatter.h"
+#include "tests/support/snprintf_formatters.h"
 
 namespace {
 
@@ -46,12 +48,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "infinity or NaN written", text);
   Check(text.size() < 100, "runaway text", text);
   Check(unit.endsWith(QLatin1Char('V')) && unit.size() <= 2, "unit lost", unit);
+  QString previousUnit = QStringLiteral("V");
+  const QString previous = testsupport::snprintf_text::ValueFormatter(fmt).GetValueStr(
+      value, baseDot, ratio, format, previousUnit);
+  Check(text == previous && unit == previousUnit, "text differs from the snprintf formatter", text);
 
   TSingleEx single;
   single.SetValue(value);
   uint8_t flag;
   GetFloatFromPByte(value, flag);
   Check(single.Invalid() == (flag != cFlagNumber), "validity differs from the raw class");
+  const QString previousFloat =
+      testsupport::snprintf_text::FloatToStr(value, platform::UserFormats().DecimalSeparator);
+  Check(single.Invalid() || single.ToString() == previousFloat,
+        "float text differs from the snprintf text", single.ToString());
 
   QString word;
   GetDataInterval(static_cast<uint32_t>(stamp), word);

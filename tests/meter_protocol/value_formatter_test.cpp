@@ -11,6 +11,7 @@
 #include "meter_protocol/byte_order.h"
 #include "meter_protocol/value_formatter.h"
 #include "platform/text_format.h"
+#include "tests/support/snprintf_formatters.h"
 
 namespace {
 
@@ -197,6 +198,43 @@ TEST_F(ValueFormatter, ExtremeInputsNeverWriteInfinityOrNaN) {
                        text.isEmpty() || text.size() > 80)
               << text.toStdString() << " from " << v << " bd " << bd << " r " << r;
         }
+}
+
+TEST_F(ValueFormatter, WritesWhatTheSnprintfFormatterWrote) {
+  const testsupport::snprintf_text::ValueFormatter previous(fmt);
+  std::mt19937 rng(14);
+  std::uniform_real_distribution<float> mains(-2000, 2000), tiny(-1e-3f, 1e-3f), huge(-2e9f, 2e9f);
+  std::uniform_int_distribution<int> baseDot(-3, 14), pick(0, 1 << 30);
+  const float ratios[] = {0, 1, 10, 100, 1000, 1e4f, 0.5f, 3, 12.5f};
+  // Prefix scaling, fixed decimals, DC limits, and none of the records.
+  const TDataFormatIdx formats[] = {tfNoScale, tfNone, tfUrms, tfKF, tfFreq, tfUdc, tfIdc};
+  for (const char* name : {"C", "de_DE"}) {
+    ScopedUserFormats pin{QLocale(name)};
+    for (int i = 0; i < 100000; ++i) {
+      const int kind = pick(rng);
+      const float value = kind % 4 == 0   ? Bits(static_cast<uint32_t>(rng()))
+                          : kind % 4 == 1 ? tiny(rng)
+                          : kind % 4 == 2 ? huge(rng)
+                                          : mains(rng);
+      const int bd = baseDot(rng);
+      const float ratio = ratios[static_cast<size_t>(pick(rng)) % std::size(ratios)];
+      const TDataFormatIdx format = formats[static_cast<size_t>(pick(rng)) % std::size(formats)];
+      QString unit = "V", previousUnit = "V";
+      ASSERT_EQ(fmt.GetValueStr(value, bd, ratio, format, unit),
+                previous.GetValueStr(value, bd, ratio, format, previousUnit))
+          << name << ": " << std::hexfloat << value << " bd " << bd << " r " << ratio << " fmt "
+          << int{format};
+      ASSERT_EQ(unit, previousUnit);
+
+      float scaled = value, previousScaled = value;
+      int offset = 0, previousOffset = 0;
+      if (!std::isfinite(value)) continue;
+      ASSERT_EQ(TValueFormatter::GetStrFromFloat(scaled, bd, ratio, offset),
+                previous.GetStrFromFloat(previousScaled, bd, ratio, previousOffset));
+      ASSERT_EQ(std::bit_cast<uint32_t>(scaled), std::bit_cast<uint32_t>(previousScaled));
+      ASSERT_EQ(offset, previousOffset);
+    }
+  }
 }
 
 TEST_F(ValueFormatter, DataFormatAnswerReplacesAllRecordsOnlyWhenWhole) {
