@@ -1,5 +1,8 @@
 // GetValueStr calls per second over the kinds of call the live lists make:
-// prefix scaling, fixed decimals, limits, and the overload and no-value marks.
+// prefix scaling, fixed decimals, limits, and the overload and no-value
+// marks; against the same formatter with its former snprintf digit step.
+//
+//   build/bench/bench_value_format
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "meter_protocol/value_formatter.h"
+#include "tests/support/snprintf_formatters.h"
 
 namespace {
 
@@ -33,10 +37,15 @@ std::vector<Call> MakeCalls() {
   return calls;
 }
 
-void BM_GetValueStr(benchmark::State& state) {
+TValueFormatter Formatter() {
   TValueFormatter fmt;
   fmt.FFloatSetup[tfUrms].AutoScaleEn = 1;
   fmt.FFloatSetup[tfPower].AutoScaleEn = 1;
+  return fmt;
+}
+
+template <typename Formatter>
+void Run(benchmark::State& state, const Formatter& fmt) {
   const std::vector<Call> calls = MakeCalls();
   for (auto _ : state) {
     for (const Call& c : calls) {
@@ -46,7 +55,15 @@ void BM_GetValueStr(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(calls.size() * state.iterations()));
 }
+
+void BM_GetValueStr(benchmark::State& state) { Run(state, Formatter()); }
 BENCHMARK(BM_GetValueStr);
+
+void BM_GetValueStr_Snprintf(benchmark::State& state) {
+  const TValueFormatter fmt = Formatter();
+  Run(state, testsupport::snprintf_text::ValueFormatter(fmt));
+}
+BENCHMARK(BM_GetValueStr_Snprintf);
 
 }  // namespace
 
