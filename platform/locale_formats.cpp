@@ -37,6 +37,8 @@ QString WidenYear(const QString& pattern) {
   return out;
 }
 
+// Drops the zone field, with the blanks before it and the brackets some
+// locales put around it ("H:mm:ss (t)").
 QString WithoutTimeZone(const QString& pattern) {
   QString out;
   bool quoted = false;
@@ -44,7 +46,16 @@ QString WithoutTimeZone(const QString& pattern) {
     const QChar c = pattern[i];
     if (c == u'\'') quoted = !quoted;
     if (!quoted && c == u't') {
+      while (i + 1 < pattern.size() && pattern[i + 1] == u't') ++i;
       while (!out.isEmpty() && out.back().isSpace()) out.chop(1);
+      const qsizetype next = i + 1;
+      if (!out.isEmpty() && next < pattern.size() &&
+          ((out.back() == u'(' && pattern[next] == u')') ||
+           (out.back() == u'[' && pattern[next] == u']'))) {
+        out.chop(1);
+        while (!out.isEmpty() && out.back().isSpace()) out.chop(1);
+        ++i;
+      }
       continue;
     }
     out += c;

@@ -1,8 +1,8 @@
+#include "platform/text_format.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
-
-#include "platform/text_format.h"
 
 namespace {
 
@@ -29,6 +29,18 @@ TEST(LocaleFormats, ComeFromTheLocaleWithAFourDigitYearAndNoTimeZone) {
     EXPECT_EQ(f.TimeSeparator, c.time);
     EXPECT_EQ(f.ShortDateFormat, c.shortDate);
     EXPECT_EQ(f.LongTimeFormat, c.longTime);
+  }
+}
+
+// Some locales write the zone in brackets ("H:mm:ss (t)", "h:mm:ss a [t]"):
+// the brackets go with it.
+TEST(LocaleFormats, NoLocaleKeepsAnEmptyZoneBracketOrAZoneLetter) {
+  for (const QLocale& locale :
+       QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+    const QString time = platform::FormatsOfLocale(locale).LongTimeFormat;
+    SCOPED_TRACE(locale.name().toStdString() + " " + time.toStdString());
+    EXPECT_FALSE(time.contains(QStringLiteral("()")) || time.contains(QStringLiteral("[]")));
+    EXPECT_EQ(time, time.trimmed());
   }
 }
 
@@ -141,12 +153,12 @@ TEST(TryStrToFloat, ReadsNumbersInTheLocaleFormatOnly) {
     double value;
   };
   const Case point[] = {
-      {"12.5", true, 12.5},   {" -0.25 ", true, -0.25}, {"+3", true, 3},   {".5", true, 0.5},
-      {"5.", true, 5},        {"1.5E3", true, 1500},    {"2e-3", true, 0.002}, {"100", true, 100},
-      {"", false, 0},         {"abc", false, 0},        {"1,5", false, 0}, {"1.2.3", false, 0},
-      {"1e", false, 0},       {"e5", false, 0},         {"-", false, 0},   {"1 000", false, 0},
-      {"0x10", false, 0},     {"inf", false, 0},        {"nan", false, 0}, {"1e999", false, 0},
-      {"2k", false, 0},       {"1-2", false, 0},
+      {"12.5", true, 12.5}, {" -0.25 ", true, -0.25}, {"+3", true, 3},       {".5", true, 0.5},
+      {"5.", true, 5},      {"1.5E3", true, 1500},    {"2e-3", true, 0.002}, {"100", true, 100},
+      {"", false, 0},       {"abc", false, 0},        {"1,5", false, 0},     {"1.2.3", false, 0},
+      {"1e", false, 0},     {"e5", false, 0},         {"-", false, 0},       {"1 000", false, 0},
+      {"0x10", false, 0},   {"inf", false, 0},        {"nan", false, 0},     {"1e999", false, 0},
+      {"2k", false, 0},     {"1-2", false, 0},
   };
   {
     ScopedUserFormats pin(kEnUs);
@@ -198,7 +210,8 @@ TEST(FormatDateTime, LeavesOutTheTimeAtExactlyMidnight) {
   const platform::TDateTime day = platform::EncodeDate(2014, 6, 6);
   EXPECT_EQ(platform::DateTimeToStr(day), "06.06.2014");
   EXPECT_EQ(platform::DateTimeToStr(day + platform::EncodeTime(0, 0, 0, 1)), "06.06.2014 00:00:00");
-  EXPECT_EQ(platform::DateTimeToStr(day + platform::EncodeTime(10, 9, 8, 7)), "06.06.2014 10:09:08");
+  EXPECT_EQ(platform::DateTimeToStr(day + platform::EncodeTime(10, 9, 8, 7)),
+            "06.06.2014 10:09:08");
   EXPECT_EQ(platform::FormatDateTime("yyyy/mm/dd", platform::EncodeDate(1, 1, 1)), "0001.01.01");
 }
 
