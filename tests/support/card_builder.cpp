@@ -9,8 +9,37 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <algorithm>
+
+#include "meter_protocol/byte_order.h"
 
 namespace testsupport {
+
+QByteArray EventRecordBytes(const EventRecord& record) {
+  QByteArray bytes(4600, '\xA5');
+  auto* p = reinterpret_cast<uint8_t*>(bytes.data());
+  WriteU32LE(p + 8, record.index);
+  WriteU16LE(p + 20, record.year);
+  const uint8_t clock[] = {record.month, record.day, record.hour, record.minute, record.second};
+  std::copy(std::begin(clock), std::end(clock), p + 22);
+  WriteU32LE(p + 28, record.ms);
+  for (int j = 0; j < 300; ++j) {
+    WriteSingleLE(p + 40 + 8 * j, j < int(record.u.size()) ? record.u[j] : 0.0f);
+    WriteSingleLE(p + 44 + 8 * j, j < int(record.i.size()) ? record.i[j] : 0.0f);
+  }
+  for (int k = 0; k < 512; ++k)
+    WriteSingleLE(p + 2440 + 4 * k, k < int(record.aux.size()) ? record.aux[k] : 0.0f);
+  uint8_t* event = p + 4536;
+  WriteSingleLE(event + 24, record.threshold);
+  WriteSingleLE(event + 28, record.occur);
+  WriteSingleLE(event + 32, record.worst);
+  event[46] = record.status;
+  event[47] = record.eventClass;
+  WriteSingleLE(p + 4588, record.vtRatio);
+  WriteSingleLE(p + 4592, record.ctRatio);
+  WriteSingleLE(p + 4596, record.clamp);
+  return bytes;
+}
 
 CardBuilder::CardBuilder() { EXPECT_TRUE(dir_.isValid()); }
 
@@ -63,6 +92,12 @@ void CardBuilder::SetModified(const QString& relative, const QDateTime& time) {
   const timespec times[2] = {{0, UTIME_OMIT}, {ms / 1000, (ms % 1000) * 1000000}};
   EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Path(relative)).constData(), times, 0), 0)
       << relative.toStdString();
+}
+
+QString CardBuilder::EventFile(const QString& relative, const std::vector<EventRecord>& records) {
+  QByteArray content;
+  for (const EventRecord& record : records) content += EventRecordBytes(record);
+  return File(relative, content);
 }
 
 }  // namespace testsupport

@@ -11,8 +11,30 @@
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
+#include <cstdint>
+#include <vector>
 
 namespace testsupport {
+
+// One stored event as a test states it. Samples not given are 0; the
+// fields the program never reads (the meter's links, sequence numbers,
+// time stamps, path) carry a filler, so reading one of them shows.
+struct EventRecord {
+  uint32_t index = 0;
+  uint8_t eventClass = 3;
+  uint8_t status = 0;
+  uint16_t year = 2014;
+  uint8_t month = 6, day = 6, hour = 10, minute = 9, second = 8;
+  uint32_t ms = 7;
+  std::vector<float> u, i;  // voltage and current, up to 300 samples each
+  std::vector<float> aux;   // transient, up to 512 samples
+  float threshold = 0, occur = 0, worst = 0;
+  float vtRatio = 1, ctRatio = 1, clamp = 1;
+};
+
+// The 4600 bytes the meter stores for `record`, written field by field at
+// their offsets.
+QByteArray EventRecordBytes(const EventRecord& record);
 
 class CardBuilder {
  public:
@@ -37,6 +59,8 @@ class CardBuilder {
   // or absolute).
   QString Link(const QString& relative, const QString& target);
   void SetModified(const QString& relative, const QDateTime& time);
+  // An event file holding `records` in order.
+  QString EventFile(const QString& relative, const std::vector<EventRecord>& records);
 
  private:
   void MakeParent(const QString& relative);
