@@ -326,13 +326,12 @@ void TfrmMain::CreateSDEventList() {
   FSDCardBrowser = std::make_unique<TSDCardBrowser>(dpStore, FFormatter);
 }
 
-// Filled by the event and trend views; the harmonics charts need nothing
-// here.
-void TfrmMain::InitEventStrs() {}
+void TfrmMain::InitEventStrs() { FSDCardBrowser->InitEventStrs(); }
+void TfrmMain::InitEventWaveformColors() { FSDCardBrowser->InitEventWaveformColors(); }
+// Filled by the trend view; the harmonics charts need nothing here.
 void TfrmMain::InitTrendWaveform() {}
 void TfrmMain::InitiHarmWaveform() {}
 void TfrmMain::InitHarmWaveform() {}
-void TfrmMain::InitEventWaveformColors() {}
 void TfrmMain::FillDiskListAtShow() { FSDCardBrowser->FillDiskListAtShow(); }
 void TfrmMain::HideSDDetailTabs() { FSDCardBrowser->HideSDDetailTabs(); }
 void TfrmMain::FreeSDEventList() { FSDCardBrowser.reset(); }

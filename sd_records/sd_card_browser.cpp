@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "sd_records/card_tree_model.h"
+#include "sd_records/event_view.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ void TSDCardBrowser::CreateDetailPages() {
   tsBMP = Page(pcSDDetail, "tsBMP", QStringLiteral("BMP"));
   tsEvent = Page(pcSDDetail, "tsEvent", QStringLiteral("Event"));
   tsTrend = Page(pcSDDetail, "tsTrend", QStringLiteral("Trend"));
+  FEventView = new TEventView(tsEvent, FFormatter, this);
 
   // The screenshot at its own size, centred; a larger one is cut at the
   // edges rather than widening the panel.

@@ -28,6 +28,7 @@ class QTabWidget;
 class QTreeView;
 class QWidget;
 class TCardTreeModel;
+class TEventView;
 class TValueFormatter;
 struct TCardNode;
 
@@ -74,8 +75,15 @@ class TSDCardBrowser : public QObject {
   // The selected node, or nullptr.
   const TCardNode* SelectedNode() const;
 
-  // --- Filled by the event view, the trend view and the trend export ---
+  // --- The event view (Event page) ---
+  // Steps of the main window's creation: the event type names and the
+  // colours of the event waveforms.
+  void InitEventStrs();
+  void InitEventWaveformColors();
+  // Shows the events of an event file.
   void ShowEvent(const QString& FileName);
+
+  // --- Filled by the trend view and the trend export ---
   void ShowTrend(const QString& FolderName);
   void miExportTrendClick();
 
@@ -89,6 +97,7 @@ class TSDCardBrowser : public QObject {
   QTabWidget* pcSDDetail = nullptr;
   QWidget* tsBMP = nullptr;
   QWidget* tsEvent = nullptr;
+  TEventView* FEventView = nullptr;
   QWidget* tsTrend = nullptr;
   QLabel* imgBMP = nullptr;
   QMenu* PopupMenu2 = nullptr;

@@ -16,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/text_format.h"
 #include "sd_records/card_tree_model.h"
+#include "sd_records/event_view.h"
 #include "sd_records/sd_card_browser.h"
 
 void TSDCardBrowser::HideSDDetailTabs() {
@@ -107,10 +108,13 @@ void TSDCardBrowser::PopupAt(const QPoint& GlobalPos) {
   if (PopupMenu2Popup()) PopupMenu2->popup(GlobalPos);
 }
 
-// --- Where the event view, the trend view and the trend export hook in ---
+// --- The event view ---
 
-// The event view fills the Event page (tsEvent) from the event file.
-void TSDCardBrowser::ShowEvent(const QString& /*FileName*/) {}
+void TSDCardBrowser::InitEventStrs() { FEventView->InitEventStrs(); }
+void TSDCardBrowser::InitEventWaveformColors() { FEventView->InitEventWaveformColors(); }
+void TSDCardBrowser::ShowEvent(const QString& FileName) { FEventView->ShowEvent(FileName); }
+
+// --- Where the trend view and the trend export hook in ---
 
 // The trend view fills the Trend page (tsTrend) from the recording folder.
 void TSDCardBrowser::ShowTrend(const QString& /*FolderName*/) {}
