@@ -1,10 +1,11 @@
 // An event file of 2,000 events (9.2 MB), warm in the page cache: read
-// without a window, and shown on the Event page (list filled, the first
-// event in the charts, the charts painted), against reading the file's
-// bytes into memory. The last case times both in every iteration and
-// reports show / read as `ratio`.
+// without a window, and shown on the Event page (the list filled and the
+// first event in the charts; then also the chart painted), against reading
+// the file's bytes into memory. Like the page, which keeps the shown
+// events until the next file is in, the byte read keeps the previous bytes
+// until then. The figure asked for is ShowEventFile / ReadFileBytes.
 //
-//   build/bench/bench_event_load --benchmark_counters_tabular=true
+//   build/bench/bench_event_load
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -68,10 +68,13 @@ const EventFile& TheFile() {
   return file;
 }
 
+// The least any reader does: one read of the whole file into memory.
 QByteArray ReadBytes(const QString& path) {
   QFile file(path);
-  file.open(QIODevice::ReadOnly);
-  return file.readAll();
+  file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  QByteArray bytes(file.size(), Qt::Uninitialized);
+  if (file.read(bytes.data(), bytes.size()) != bytes.size()) bytes.clear();
+  return bytes;
 }
 
 // The Event page as the card panel holds it, shown.
@@ -83,7 +86,7 @@ struct ShownPage {
     page.show();
     QApplication::processEvents();
   }
-  void Show(const QString& path) {
+  void ShowPainted(const QString& path) {
     view.ShowEvent(path);
     view.UWaveform->Update();
     view.IWaveform->Update();
@@ -96,7 +99,11 @@ struct ShownPage {
 
 void BM_ReadFileBytes(benchmark::State& state) {
   const QString& path = TheFile().Path();
-  for (auto _ : state) benchmark::DoNotOptimize(ReadBytes(path).constData());
+  QByteArray held;
+  for (auto _ : state) {
+    held = ReadBytes(path);
+    benchmark::DoNotOptimize(held.constData());
+  }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kEvents *
                           static_cast<int64_t>(cEventRecordSize));
 }
@@ -113,38 +120,20 @@ void BM_ReadEventFile(benchmark::State& state) {
 void BM_ShowEventFile(benchmark::State& state) {
   ShownPage shown;
   const QString& path = TheFile().Path();
-  for (auto _ : state) shown.Show(path);
+  for (auto _ : state) shown.view.ShowEvent(path);
   if (shown.view.FSDEvnets().size() != kEvents) state.SkipWithError("events lost");
 }
 
-void BM_ShowAgainstRead(benchmark::State& state) {
+void BM_ShowEventFilePainted(benchmark::State& state) {
   ShownPage shown;
   const QString& path = TheFile().Path();
-  using Clock = std::chrono::steady_clock;
-  Clock::duration read{}, show{};
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    benchmark::DoNotOptimize(ReadBytes(path).constData());
-    const auto t1 = Clock::now();
-    shown.Show(path);
-    const auto t2 = Clock::now();
-    read += t1 - t0;
-    show += t2 - t1;
-    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
-  }
-  const auto ms = [&](Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count() /
-           static_cast<double>(state.iterations());
-  };
-  state.counters["read_ms"] = ms(read);
-  state.counters["show_ms"] = ms(show);
-  state.counters["ratio"] = ms(show) / ms(read);
+  for (auto _ : state) shown.ShowPainted(path);
 }
 
 BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadEventFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowEventFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShowAgainstRead)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowEventFilePainted)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,12 +5,35 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "meter_protocol/event_record.h"
 
+// Makes elements without a value: the reader overwrites every byte of a
+// record, and zeroing megabytes first would cost as much as the read.
+template <typename T>
+struct TOverwriteAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = TOverwriteAllocator<U>;
+  };
+  TOverwriteAllocator() = default;
+  template <typename U>
+  TOverwriteAllocator(const TOverwriteAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 // The events of one file, in file order.
-using TEventList = std::vector<TcdEventListItem_Typedef>;
+using TEventList =
+    std::vector<TcdEventListItem_Typedef, TOverwriteAllocator<TcdEventListItem_Typedef>>;
 
 // Far more events than the meter keeps in one file, and little enough
 // memory for any PC: a corrupt size beyond this is not allocated.
