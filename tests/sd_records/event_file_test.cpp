@@ -4,7 +4,9 @@
 #include "sd_records/event_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QFile>
 #include <QLocale>
 #include <bit>
 #include <cmath>
@@ -115,6 +117,13 @@ TEST(EventFile, AFileThatCannotBeReadFailsWithItsNameAndTheReason) {
   EXPECT_TRUE(file.Events.empty());
   EXPECT_TRUE(file.Error.contains(missing)) << file.Error.toStdString();
   EXPECT_TRUE(file.Error.contains("No such file")) << file.Error.toStdString();
+
+  // A FIFO by an event file's name would block the open until a writer came.
+  const QString fifo = card.Path("fifo.kev");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const TEventFile noFile = ReadEventFile(fifo);
+  EXPECT_EQ(noFile.Status, TEventFileStatus::Failed);
+  EXPECT_TRUE(noFile.Error.contains(fifo));
 
   // A size no meter writes is refused before anything is allocated for it.
   const qint64 huge = (cEventFileMaxEvents + 1) * static_cast<qint64>(cEventRecordSize);
