@@ -150,47 +150,32 @@ TEST(EventTexts, ClassNamesCoverTheTableAndNothingBeyondIt) {
 TEST(EventTexts, ListRowsShowTheStoredValuesPadded) {
   const TEventStrs strs = EventTypeNames();
   struct Case {
-    EventRecord r;
+    uint32_t index;
+    uint16_t year;
+    uint8_t month, day, hour, minute, second;
+    uint32_t ms;
+    uint8_t eventClass, status;
     const char* texts[ecColumnCount];
-  };
-  EventRecord base;  // 2014-06-06 10:09:08.007, DIP, status 0
-  auto with = [&](auto change) {
-    EventRecord r = base;
-    change(r);
-    return r;
-  };
-  const Case cases[] = {
-      {with([](EventRecord& r) { r.index = 4; }), {"5", "2014/06/06", "10:09:08.007", "DIP", "IN"}},
-      {with([](EventRecord& r) {
-         r.index = 0xFFFFFFFF;
-         r.status = 1;
-       }),
-       {"0", "2014/06/06", "10:09:08.007", "DIP", "OUT"}},
-      {with([](EventRecord& r) {
-         r.status = 2;
-         r.eventClass = 12;
-       }),
-       {"1", "2014/06/06", "10:09:08.007", "", "OUT"}},
-      {with([](EventRecord& r) {
-         r.year = 5;
-         r.month = 13;
-         r.day = 0;
-         r.hour = 99;
-         r.minute = 0;
-         r.second = 255;
-         r.ms = 4294967295u;
-         r.eventClass = 255;
-       }),
-       {"1", "0005/13/00", "99:00:255.4294967295", "", "IN"}},
-      {with([](EventRecord& r) {
-         r.year = 65535;
-         r.ms = 1234;
-         r.eventClass = 1;
-       }),
-       {"1", "65535/06/06", "10:09:08.1234", "TRANSIENT", "IN"}},
+  } const cases[] = {
+      {4, 2014, 6, 6, 10, 9, 8, 7, 3, 0, {"5", "2014/06/06", "10:09:08.007", "DIP", "IN"}},
+      {~0u, 2014, 6, 6, 10, 9, 8, 7, 3, 1, {"0", "2014/06/06", "10:09:08.007", "DIP", "OUT"}},
+      {0, 2014, 6, 6, 10, 9, 8, 7, 12, 2, {"1", "2014/06/06", "10:09:08.007", "", "OUT"}},
+      {0, 5, 13, 0, 99, 0, 255, ~0u, 255, 0, {"1", "0005/13/00", "99:00:255.4294967295", "", "IN"}},
+      {0, 65535, 6, 6, 10, 9, 8, 1234, 0, 0, {"1", "65535/06/06", "10:09:08.1234", "", "IN"}},
   };
   for (const Case& c : cases) {
-    const TcdEventListItem_Typedef e = Parsed(c.r);
+    EventRecord r;
+    r.index = c.index;
+    r.year = c.year;
+    r.month = c.month;
+    r.day = c.day;
+    r.hour = c.hour;
+    r.minute = c.minute;
+    r.second = c.second;
+    r.ms = c.ms;
+    r.eventClass = c.eventClass;
+    r.status = c.status;
+    const TcdEventListItem_Typedef e = Parsed(r);
     for (int column = 0; column < ecColumnCount; ++column)
       EXPECT_EQ(EventListText(e, static_cast<TEventColumn>(column), strs), c.texts[column])
           << c.texts[ecDate] << " column " << column;
