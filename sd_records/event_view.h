@@ -16,7 +16,6 @@
 #include "sd_records/event_file.h"
 #include "sd_records/event_texts.h"
 
-class QItemSelection;
 class QSplitter;
 class QTabWidget;
 class QTreeView;
