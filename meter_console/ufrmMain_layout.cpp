@@ -328,8 +328,8 @@ void TfrmMain::CreateSDEventList() {
 
 void TfrmMain::InitEventStrs() { FSDCardBrowser->InitEventStrs(); }
 void TfrmMain::InitEventWaveformColors() { FSDCardBrowser->InitEventWaveformColors(); }
-// Filled by the trend view; the harmonics charts need nothing here.
-void TfrmMain::InitTrendWaveform() {}
+void TfrmMain::InitTrendWaveform() { FSDCardBrowser->InitTrendWaveform(); }
+// The harmonics charts need nothing here.
 void TfrmMain::InitiHarmWaveform() {}
 void TfrmMain::InitHarmWaveform() {}
 void TfrmMain::FillDiskListAtShow() { FSDCardBrowser->FillDiskListAtShow(); }

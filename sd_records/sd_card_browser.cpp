@@ -20,6 +20,7 @@
 
 #include "sd_records/card_tree_model.h"
 #include "sd_records/event_view.h"
+#include "sd_records/trend_view.h"
 
 namespace {
 
@@ -126,6 +127,11 @@ void TSDCardBrowser::CreateDetailPages() {
   tsEvent = Page(pcSDDetail, "tsEvent", QStringLiteral("Event"));
   tsTrend = Page(pcSDDetail, "tsTrend", QStringLiteral("Trend"));
   FEventView = new TEventView(tsEvent, FFormatter, this);
+  // Channels are read from the recording selected in the tree.
+  FTrendView = new TTrendView(tsTrend, [this] {
+    const TCardNode* node = SelectedNode();
+    return node != nullptr && node->Children.empty() ? node->Path : QString();
+  });
 
   // The screenshot at its own size, centred; a larger one is cut at the
   // edges rather than widening the panel.

@@ -29,6 +29,7 @@ class QTreeView;
 class QWidget;
 class TCardTreeModel;
 class TEventView;
+class TTrendView;
 class TValueFormatter;
 struct TCardNode;
 
@@ -83,8 +84,13 @@ class TSDCardBrowser : public QObject {
   // Shows the events of an event file.
   void ShowEvent(const QString& FileName);
 
-  // --- Filled by the trend view and the trend export ---
+  // --- The trend view (Trend page) ---
+  // A step of the main window's creation: the trend chart's series.
+  void InitTrendWaveform();
+  // Lists a trend recording and plots its channel 0.
   void ShowTrend(const QString& FolderName);
+
+  // --- Filled by the trend export ---
   void miExportTrendClick();
 
   // Controls, and the tree's model, named as the tests know them.
@@ -99,6 +105,7 @@ class TSDCardBrowser : public QObject {
   QWidget* tsEvent = nullptr;
   TEventView* FEventView = nullptr;
   QWidget* tsTrend = nullptr;
+  TTrendView* FTrendView = nullptr;  // fills tsTrend; holds the record shown last
   QLabel* imgBMP = nullptr;
   QMenu* PopupMenu2 = nullptr;
   QAction* miExportTrend = nullptr;

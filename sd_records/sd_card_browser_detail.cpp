@@ -18,6 +18,7 @@
 #include "sd_records/card_tree_model.h"
 #include "sd_records/event_view.h"
 #include "sd_records/sd_card_browser.h"
+#include "sd_records/trend_view.h"
 
 void TSDCardBrowser::HideSDDetailTabs() {
   pcSDDetail->tabBar()->hide();
@@ -114,10 +115,12 @@ void TSDCardBrowser::InitEventStrs() { FEventView->InitEventStrs(); }
 void TSDCardBrowser::InitEventWaveformColors() { FEventView->InitEventWaveformColors(); }
 void TSDCardBrowser::ShowEvent(const QString& FileName) { FEventView->ShowEvent(FileName); }
 
-// --- Where the trend view and the trend export hook in ---
+// --- The trend view ---
 
-// The trend view fills the Trend page (tsTrend) from the recording folder.
-void TSDCardBrowser::ShowTrend(const QString& /*FolderName*/) {}
+void TSDCardBrowser::InitTrendWaveform() { FTrendView->InitTrendWaveform(); }
+void TSDCardBrowser::ShowTrend(const QString& FolderName) { FTrendView->ShowTrend(FolderName); }
+
+// --- Where the trend export hooks in ---
 
 // The trend export writes the selected recording (SelectedNode()->Path).
 void TSDCardBrowser::miExportTrendClick() {}

@@ -169,6 +169,9 @@ TEST_F(CardBrowser, ASelectionShowsItsPageSizeAndDate) {
   EXPECT_EQ(browser->edtSDSize->text(), "0");
   EXPECT_EQ(browser->edtSDDate->text(),
             platform::DateTimeToStr(platform::EncodeDateTime({2023, 11, 2, 9, 5, 7, 0})));
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, "Failed to open trend files.") << "it holds no recording";
+  dialogs.boxes.clear();
 
   Select({"EVENT", "E1", "e.kev"});
   EXPECT_EQ(ShownPages(), QList<int>{SD_PAGE_EVENT});
