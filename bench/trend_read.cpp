@@ -3,12 +3,13 @@
 // recordings, both warm in the page cache: a one-day one-second one (2,700
 // blocks, 179 MB) and a 30-day one whose 5 GiB data file is sparse.
 //
-// A read into fresh arrays (as the trend view reads) pays for the first
-// touch of its result memory, which the bare loop has none of; a read into
-// a result that served the channel before (as the export reads) does not.
-// The first touch of four arrays of that size alone is measured beside
-// them. Printed at the end: the ratios in this run. The heap a read holds
-// beyond its result arrays is a counter of the fresh read.
+// A read into fresh arrays (as the trend view's first load reads) pays for
+// the first touch of its result memory, which the bare loop has none of; a
+// read into a result that served the channel before (as the export and the
+// trend view's later loads read) does not. The first touch of four arrays
+// of that size alone, taken as the reader takes them (on huge pages where
+// the system gives them), is measured beside them. Printed at the end: the ratios in this run. The
+// heap a read holds beyond its result arrays is a counter of the fresh read.
 //
 //   build/bench/bench_trend_read
 
@@ -26,6 +27,7 @@
 #include <string>
 
 #include "meter_protocol/trend_record.h"
+#include "platform/huge_pages.h"
 #include "sd_records/trend_files.h"
 #include "sd_records/trend_record_state.h"
 #include "tests/support/trend_builder.h"
@@ -117,7 +119,9 @@ void BM_FreshArraysAlone(benchmark::State& state) {
   for (auto _ : state) {
     TArrOfDouble arrays[4];
     for (TArrOfDouble& a : arrays) {
-      a = TArrOfDouble(n);
+      a.reserve(n);
+      platform::AdviseHugePages(a.data(), static_cast<size_t>(n) * sizeof(double));
+      a.resize(n);
       benchmark::DoNotOptimize(a.constData());
     }
   }

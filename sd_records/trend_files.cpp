@@ -9,6 +9,7 @@
 
 #include "meter_protocol/byte_order.h"
 #include "meter_protocol/uCommon.h"
+#include "platform/huge_pages.h"
 #include "platform/read_only_file.h"
 #include "sd_records/trend_record_state.h"
 #include "sd_records/trend_time.h"
@@ -41,12 +42,14 @@ int64_t PointsIn(int64_t fromMs, int64_t toMs, int64_t interval) {
 // Gives `a` the length n. A buffer nothing else shares and that is large
 // enough is kept: a caller that reads channel after channel into one
 // TTrendValue then touches no fresh memory. Any other gets a fresh one,
-// never a copy of what it held.
+// never a copy of what it held, on huge pages where it is large enough.
 double* Sized(TArrOfDouble& a, qsizetype n) {
-  if (a.isDetached() && a.capacity() >= n)
-    a.resize(n);
-  else
-    a = TArrOfDouble(n);
+  if (!a.isDetached() || a.capacity() < n) {
+    a = TArrOfDouble();
+    a.reserve(n);
+    platform::AdviseHugePages(a.data(), static_cast<size_t>(n) * sizeof(double));
+  }
+  a.resize(n);
   return a.data();
 }
 
