@@ -1,0 +1,246 @@
+// The Trend page with two recordings, both warm in the page cache: a
+// one-day one-second one (86,400 points) and a 30-day one whose 5 GiB data
+// file is sparse (2.6 million points).
+//
+// Opening a recording (profile, list, chooser, channel 0 read and the
+// chart's first paint) against reading that channel alone, each twice: the
+// first open of the program, whose arrays are fresh memory, against a read
+// into fresh arrays; and an open after another, which refills the arrays
+// the view keeps, against a read into reused arrays. A channel switch
+// compares with the reused read too. A cursor move (a key press and the
+// window update it asks for) compares with a full repaint of the chart.
+// Beside them, the first touch of a month's arrays with and without the
+// advice to back them with huge pages, which the reader gives fresh arrays.
+// Printed at the end: the ratios in this run.
+//
+//   build/bench/bench_trend_view
+
+#include "sd_records/trend_view.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "charts/uWaveform.h"
+#include "platform/huge_pages.h"
+#include "sd_records/trend_files.h"
+#include "sd_records/trend_record_state.h"
+#include "tests/support/trend_builder.h"
+
+namespace {
+
+struct Recording {
+  Recording(const QString& folder, int64_t points, bool sparse) : folder(folder), points(points) {
+    testsupport::TrendRecordSpec spec;
+    spec.points = points;
+    if (sparse) spec.writeBlock = [](int64_t b) { return b % 10000 == 0; };
+    testsupport::WriteTrendRecord(folder, spec);
+    if (!state.Read(folder)) std::fprintf(stderr, "cannot read %s\n", qPrintable(folder));
+  }
+  bool ReadChannel0(TTrendValue& v) const {
+    return GetSDTrend(state, QDir(folder).filePath("DATA.DAT"), state.SDTrnedTimeStart(),
+                      state.SDTrnedTimeStop(), 0, v, true);
+  }
+
+  QString folder;
+  int64_t points;
+  TTrendRecordState state;
+};
+
+QTemporaryDir& Scratch() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+const Recording& Pick(int64_t which) {
+  static const Recording day(Scratch().filePath("day"), 86400, false);
+  static const Recording month(Scratch().filePath("month"), 30 * 86400, true);
+  return which == 0 ? day : month;
+}
+
+// The page as the card panel shows it, with the recording selected.
+struct ShownPage {
+  explicit ShownPage(const QString& folder)
+      : view(&page, [folder] { return folder; }), chart(*view.wfTrend0) {
+    view.InitTrendWaveform();
+    page.resize(1300, 800);
+    page.show();
+    QCoreApplication::processEvents();
+  }
+  QWidget page;
+  TTrendView view;
+  TWaveform& chart;
+};
+
+void CheckShown(benchmark::State& state, const ShownPage& shown, int64_t points) {
+  if (shown.chart.Series(0)->YValues().size() != points) state.SkipWithError("not shown");
+}
+
+void BM_ReadFresh(benchmark::State& state) {
+  const Recording& r = Pick(state.range(0));
+  for (auto _ : state) {
+    TTrendValue v;
+    if (!r.ReadChannel0(v)) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(v.Avg[1].constData());
+  }
+}
+
+void BM_ReadReused(benchmark::State& state) {
+  const Recording& r = Pick(state.range(0));
+  TTrendValue v;
+  r.ReadChannel0(v);
+  for (auto _ : state) {
+    if (!r.ReadChannel0(v)) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(v.Avg[1].constData());
+  }
+}
+
+// The first recording the program opens.
+void BM_OpenFirst(benchmark::State& state) {
+  const Recording& r = Pick(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto shown = std::make_unique<ShownPage>(r.folder);
+    state.ResumeTiming();
+    shown->view.ShowTrend(r.folder);
+    state.PauseTiming();
+    CheckShown(state, *shown, r.points);
+    shown.reset();
+    state.ResumeTiming();
+  }
+}
+
+// A recording opened after another of the same length.
+void BM_OpenAgain(benchmark::State& state) {
+  const Recording& r = Pick(state.range(0));
+  ShownPage shown(r.folder);
+  shown.view.ShowTrend(r.folder);
+  for (auto _ : state) shown.view.ShowTrend(r.folder);
+  CheckShown(state, shown, r.points);
+}
+
+void BM_ChannelSwitch(benchmark::State& state) {
+  const Recording& r = Pick(state.range(0));
+  ShownPage shown(r.folder);
+  shown.view.ShowTrend(r.folder);
+  int channel = 0;
+  for (auto _ : state) {
+    channel = 1 - channel;
+    shown.view.cbbSDTrendChs->setCurrentIndex(channel);
+  }
+  CheckShown(state, shown, r.points);
+}
+
+void BM_Repaint(benchmark::State& state) {
+  const Recording& r = Pick(state.range(0));
+  ShownPage shown(r.folder);
+  shown.view.ShowTrend(r.folder);
+  for (auto _ : state) {
+    shown.chart.Repaint();
+    QCoreApplication::processEvents();
+  }
+}
+
+// The cursor one point on and back, each move with the window update it
+// asks for.
+void BM_CursorMove(benchmark::State& state) {
+  const Recording& r = Pick(state.range(0));
+  ShownPage shown(r.folder);
+  shown.view.ShowTrend(r.folder);
+  auto press = [&](Qt::Key key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&shown.chart, &event);
+  };
+  press(Qt::Key_Home);
+  QCoreApplication::processEvents();
+  bool right = true;
+  for (auto _ : state) {
+    press(right ? Qt::Key_Right : Qt::Key_Left);
+    QCoreApplication::processEvents();
+    right = !right;
+  }
+  if (shown.chart.IndicatorIndex() < 0) state.SkipWithError("no cursor");
+}
+
+// The first touch of four arrays of a month's points, as fresh memory
+// and advised onto huge pages first, as the reader takes fresh arrays.
+void BM_FirstTouch(benchmark::State& state) {
+  const qsizetype n = Pick(1).points;
+  const bool huge = state.range(0) != 0;
+  for (auto _ : state) {
+    TArrOfDouble arrays[4];
+    for (TArrOfDouble& a : arrays) {
+      a.reserve(n);
+      if (huge) platform::AdviseHugePages(a.data(), static_cast<size_t>(n) * sizeof(double));
+      a.resize(n);
+      benchmark::DoNotOptimize(a.constData());
+    }
+  }
+}
+
+void Recordings(benchmark::internal::Benchmark* b) {
+  b->ArgName("month")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ReadFresh)->Apply(Recordings);
+BENCHMARK(BM_ReadReused)->Apply(Recordings);
+BENCHMARK(BM_OpenFirst)->Apply(Recordings);
+BENCHMARK(BM_OpenAgain)->Apply(Recordings);
+BENCHMARK(BM_ChannelSwitch)->Apply(Recordings);
+BENCHMARK(BM_Repaint)->Apply(Recordings);
+BENCHMARK(BM_CursorMove)->Apply(Recordings);
+BENCHMARK(BM_FirstTouch)->ArgName("huge")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Keeps each run's time so the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Written and read once before timing, so every case starts warm.
+  for (int64_t which : {0, 1}) {
+    TTrendValue v;
+    Pick(which).ReadChannel0(v);
+  }
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto time = [&](const char* name, const char* arg) {
+    const auto t = reporter.times.find(std::string(name) + "/" + arg);
+    return t != reporter.times.end() ? t->second : std::nan("");
+  };
+  for (const char* arg : {"month:0", "month:1"}) {
+    std::printf(
+        "%s: first open per fresh read %.2f, open again per reused read %.2f, channel switch per "
+        "reused read %.2f, cursor move per repaint %.4f\n",
+        arg[6] == '0' ? "one day" : "30 days, sparse",
+        time("BM_OpenFirst", arg) / time("BM_ReadFresh", arg),
+        time("BM_OpenAgain", arg) / time("BM_ReadReused", arg),
+        time("BM_ChannelSwitch", arg) / time("BM_ReadReused", arg),
+        time("BM_CursorMove", arg) / time("BM_Repaint", arg));
+  }
+  std::printf("first touch of a month's four arrays, on huge pages per plain: %.2f\n",
+              time("BM_FirstTouch", "huge:1") / time("BM_FirstTouch", "huge:0"));
+  benchmark::Shutdown();
+  return 0;
+}
