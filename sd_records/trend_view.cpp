@@ -225,7 +225,7 @@ void TTrendView::cbbSDTrendChsPropertiesChange() {
 bool TTrendView::LoadChannel(const QString& Folder, int Channel) {
   const platform::BusyCursor busy;
   // The chart lets go of the arrays it showed, so the read refills them in
-  // place; a load that fails leaves the chart empty.
+  // place, and shows nothing until a read succeeds.
   wfTrend0->Clear();
   wfTrend0->SetTag(Channel);
   wfTrend0->Invalidate();

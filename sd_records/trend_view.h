@@ -9,9 +9,9 @@
 // values between loads and lets the reader refill them, so switching
 // channels of a long recording touches no fresh memory.
 //
-// The browser makes the view at its creation and owns it; the widgets
-// belong to the page. Main thread only: files are read in the event
-// handlers, under the busy cursor.
+// The browser makes the view with its pages; the view and its widgets
+// belong to the Trend page. Main thread only: files are read in the event
+// handlers, a channel under the busy cursor.
 
 #include <QObject>
 #include <QString>
