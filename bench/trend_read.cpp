@@ -18,60 +18,22 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-#include <cmath>
 #include <cstdio>
-#include <map>
-#include <string>
 
+#include "bench/ratio_reporter.h"
+#include "bench/trend_recordings.h"
 #include "meter_protocol/trend_record.h"
 #include "platform/huge_pages.h"
-#include "sd_records/trend_files.h"
-#include "sd_records/trend_record_state.h"
-#include "tests/support/trend_builder.h"
 
 namespace {
 
 constexpr int kChannel = 86;
 
-struct Recording {
-  Recording(const QString& folder, int64_t points, bool sparse) : folder(folder), points(points) {
-    testsupport::TrendRecordSpec spec;
-    spec.points = points;
-    if (sparse) spec.writeBlock = [](int64_t b) { return b % 10000 == 0; };
-    testsupport::WriteTrendRecord(folder, spec);
-    if (!state.Read(folder)) std::fprintf(stderr, "cannot read %s\n", qPrintable(folder));
-  }
-  QString DataFile() const { return QDir(folder).filePath("DATA.DAT"); }
+using benchtrend::Pick;
+using benchtrend::Recording;
 
-  QString folder;
-  int64_t points;
-  TTrendRecordState state;
-};
-
-QTemporaryDir& Scratch() {
-  static QTemporaryDir dir;
-  return dir;
-}
-
-const Recording& Day() {
-  static const Recording r(Scratch().filePath("day"), 86400, false);
-  return r;
-}
-
-const Recording& Month() {
-  static const Recording r(Scratch().filePath("month"), 30 * 86400, true);
-  return r;
-}
-
-const Recording& Pick(int64_t which) { return which == 0 ? Day() : Month(); }
-
-bool ReadChannel(const Recording& r, TTrendValue& v) {
-  return GetSDTrend(r.state, r.DataFile(), r.state.SDTrnedTimeStart(), r.state.SDTrnedTimeStop(),
-                    kChannel, v, true);
-}
+bool ReadChannel(const Recording& r, TTrendValue& v) { return r.ReadChannel(kChannel, v); }
 
 void BM_GetSDTrend(benchmark::State& state) {
   const Recording& r = Pick(state.range(0));
@@ -132,16 +94,6 @@ BENCHMARK(BM_GetSDTrendReused)->ArgName("month")->Arg(0)->Arg(1)->Unit(benchmark
 BENCHMARK(BM_BarePread)->ArgName("month")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreshArraysAlone)->ArgName("month")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,10 +106,7 @@ int main(int argc, char** argv) {
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto time = [&](const char* name, const char* arg) {
-    const auto t = reporter.times.find(std::string(name) + "/" + arg);
-    return t != reporter.times.end() ? t->second : std::nan("");
-  };
+  auto time = [&](const char* name, const char* arg) { return reporter.Time(name, arg); };
   for (const char* arg : {"month:0", "month:1"}) {
     const double bare = time("BM_BarePread", arg);
     std::printf(

@@ -21,52 +21,20 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QKeyEvent>
-#include <QTemporaryDir>
 #include <QWidget>
-#include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 
+#include "bench/cursor_moves.h"
+#include "bench/ratio_reporter.h"
+#include "bench/trend_recordings.h"
 #include "charts/uWaveform.h"
 #include "platform/huge_pages.h"
-#include "sd_records/trend_files.h"
-#include "sd_records/trend_record_state.h"
-#include "tests/support/trend_builder.h"
 
 namespace {
 
-struct Recording {
-  Recording(const QString& folder, int64_t points, bool sparse) : folder(folder), points(points) {
-    testsupport::TrendRecordSpec spec;
-    spec.points = points;
-    if (sparse) spec.writeBlock = [](int64_t b) { return b % 10000 == 0; };
-    testsupport::WriteTrendRecord(folder, spec);
-    if (!state.Read(folder)) std::fprintf(stderr, "cannot read %s\n", qPrintable(folder));
-  }
-  bool ReadChannel0(TTrendValue& v) const {
-    return GetSDTrend(state, QDir(folder).filePath("DATA.DAT"), state.SDTrnedTimeStart(),
-                      state.SDTrnedTimeStop(), 0, v, true);
-  }
-
-  QString folder;
-  int64_t points;
-  TTrendRecordState state;
-};
-
-QTemporaryDir& Scratch() {
-  static QTemporaryDir dir;
-  return dir;
-}
-
-const Recording& Pick(int64_t which) {
-  static const Recording day(Scratch().filePath("day"), 86400, false);
-  static const Recording month(Scratch().filePath("month"), 30 * 86400, true);
-  return which == 0 ? day : month;
-}
+using benchtrend::Pick;
+using benchtrend::Recording;
 
 // The page as the card panel shows it, with the recording selected.
 struct ShownPage {
@@ -90,7 +58,7 @@ void BM_ReadFresh(benchmark::State& state) {
   const Recording& r = Pick(state.range(0));
   for (auto _ : state) {
     TTrendValue v;
-    if (!r.ReadChannel0(v)) state.SkipWithError("read failed");
+    if (!r.ReadChannel(0, v)) state.SkipWithError("read failed");
     benchmark::DoNotOptimize(v.Avg[1].constData());
   }
 }
@@ -98,9 +66,9 @@ void BM_ReadFresh(benchmark::State& state) {
 void BM_ReadReused(benchmark::State& state) {
   const Recording& r = Pick(state.range(0));
   TTrendValue v;
-  r.ReadChannel0(v);
+  r.ReadChannel(0, v);
   for (auto _ : state) {
-    if (!r.ReadChannel0(v)) state.SkipWithError("read failed");
+    if (!r.ReadChannel(0, v)) state.SkipWithError("read failed");
     benchmark::DoNotOptimize(v.Avg[1].constData());
   }
 }
@@ -151,25 +119,11 @@ void BM_Repaint(benchmark::State& state) {
   }
 }
 
-// The cursor one point on and back, each move with the window update it
-// asks for.
 void BM_CursorMove(benchmark::State& state) {
   const Recording& r = Pick(state.range(0));
   ShownPage shown(r.folder);
   shown.view.ShowTrend(r.folder);
-  auto press = [&](Qt::Key key) {
-    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(&shown.chart, &event);
-  };
-  press(Qt::Key_Home);
-  QCoreApplication::processEvents();
-  bool right = true;
-  for (auto _ : state) {
-    press(right ? Qt::Key_Right : Qt::Key_Left);
-    QCoreApplication::processEvents();
-    right = !right;
-  }
-  if (shown.chart.IndicatorIndex() < 0) state.SkipWithError("no cursor");
+  MoveCursorToAndFro(state, shown.chart);
 }
 
 // The first touch of four arrays of a month's points, as fresh memory
@@ -201,16 +155,6 @@ BENCHMARK(BM_Repaint)->Apply(Recordings);
 BENCHMARK(BM_CursorMove)->Apply(Recordings);
 BENCHMARK(BM_FirstTouch)->ArgName("huge")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -221,14 +165,11 @@ int main(int argc, char** argv) {
   // Written and read once before timing, so every case starts warm.
   for (int64_t which : {0, 1}) {
     TTrendValue v;
-    Pick(which).ReadChannel0(v);
+    Pick(which).ReadChannel(0, v);
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto time = [&](const char* name, const char* arg) {
-    const auto t = reporter.times.find(std::string(name) + "/" + arg);
-    return t != reporter.times.end() ? t->second : std::nan("");
-  };
+  auto time = [&](const char* name, const char* arg) { return reporter.Time(name, arg); };
   for (const char* arg : {"month:0", "month:1"}) {
     std::printf(
         "%s: first open per fresh read %.2f, open again per reused read %.2f, channel switch per "

@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QKeyEvent>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -23,6 +22,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/cursor_moves.h"
 #include "charts/uWaveform.h"
 #include "charts/waveform_scale.h"
 #include "platform/canvas.h"
@@ -129,9 +129,6 @@ void BM_WaveformPaintNewData(benchmark::State& state) {
   Count(state, c);
 }
 
-// The cursor one point on and back, each move with the window update it
-// asks for; the chart keeps its picture and redraws the cursor's column and
-// the readout band.
 void BM_WaveformCursorMove(benchmark::State& state) {
   const Case c = CaseOf(state);
   ThreeSeriesChart shown(c.width);
@@ -139,18 +136,7 @@ void BM_WaveformCursorMove(benchmark::State& state) {
   shown.chart.Margins() = platform::ControlMargins{60, 22, 20, 36};
   shown.Fill(Data(c.points, c.gapEvery));
   shown.chart.Repaint();
-  auto press = [&](Qt::Key key) {
-    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(&shown.chart, &event);
-  };
-  press(Qt::Key_Home);
-  QCoreApplication::processEvents();
-  bool right = true;
-  for (auto _ : state) {
-    press(right ? Qt::Key_Right : Qt::Key_Left);
-    QCoreApplication::processEvents();
-    right = !right;
-  }
+  MoveCursorToAndFro(state, shown.chart);
   Count(state, c);
 }
 

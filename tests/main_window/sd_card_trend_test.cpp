@@ -46,12 +46,6 @@ float Voltage(int channel, int64_t point, TrendStat stat) {
   }
 }
 
-QModelIndex Child(const QAbstractItemModel& model, const QModelIndex& parent, const QString& text) {
-  for (int row = 0; row < model.rowCount(parent); ++row)
-    if (model.index(row, 0, parent).data() == text) return model.index(row, 0, parent);
-  return {};
-}
-
 TEST(SDCardTrend, ASelectedRecordingShowsItsPropertiesAndChart) {
   testsupport::ScriptedDialogs dialogs;
   testsupport::TestUsbDevices devices;
@@ -80,9 +74,10 @@ TEST(SDCardTrend, ASelectedRecordingShowsItsPropertiesAndChart) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return tree->model()->rowCount() == 1; }, 5000));
   window->dpStore->raise();
   const QAbstractItemModel& model = *tree->model();
-  const QModelIndex recording = Child(model, model.index(0, 0), "R0007");
-  ASSERT_TRUE(recording.isValid());
-  tree->selectionModel()->setCurrentIndex(recording, QItemSelectionModel::ClearAndSelect);
+  const QModelIndexList recording =
+      model.match(model.index(0, 0, model.index(0, 0)), Qt::DisplayRole, "R0007");
+  ASSERT_EQ(recording.size(), 1);
+  tree->selectionModel()->setCurrentIndex(recording[0], QItemSelectionModel::ClearAndSelect);
 
   EXPECT_TRUE(chart->isVisible());
   EXPECT_EQ(list->topLevelItem(0)->text(1), "0007");
