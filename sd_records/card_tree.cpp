@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringDecoder>
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,16 +24,16 @@ constexpr char kCardFolder[] = "KQV71";
 
 struct CardRow {
   const char* Folder;  // below the card folder
-  const char* RootText;
+  const char16_t* RootText;
   int FolderImage;
   const char* ExtName;  // empty: no files listed
   int FileImage;
 };
 
 constexpr CardRow kCardRows[] = {
-    {"BMP", "BMP", CARD_IMAGE_FOLDER, "BMP", CARD_IMAGE_SCREENSHOT},
-    {"EVENT", "EVENT", CARD_IMAGE_FOLDER, "KEV", CARD_IMAGE_EVENT_FILE},
-    {"TREND", "TREND", CARD_IMAGE_TREND_FOLDER, "", 0},
+    {"BMP", u"BMP", CARD_IMAGE_FOLDER, "BMP", CARD_IMAGE_SCREENSHOT},
+    {"EVENT", u"EVENT", CARD_IMAGE_FOLDER, "KEV", CARD_IMAGE_EVENT_FILE},
+    {"TREND", u"TREND", CARD_IMAGE_TREND_FOLDER, "", 0},
 };
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -41,6 +44,16 @@ std::string AsciiUpper(std::string text) {
 }
 
 enum class EntryKind { Folder, File, Skip };
+
+bool IsAscii(QByteArrayView text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The last part of a path the walk made: the entry's name.
+QStringView LastPart(const QString& path) {
+  return QStringView(path).sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
 
 class FolderWalk {
  public:
@@ -64,19 +77,15 @@ class FolderWalk {
       dir += name;
       switch (KindOf(dir, entry->d_type)) {
         case EntryKind::Folder: {
-          QString name16 = QFile::decodeName(name);
-          const QString path = dirText + name16;
-          Report({std::move(name16), path, true, depth});
+          QString path = Join(dirText, dir, keep);
+          const QString subText = path + QLatin1Char('/');
+          Report({std::move(path), true, depth});
           dir += '/';
-          Walk(dir, path + QLatin1Char('/'), depth + 1);
+          Walk(dir, subText, depth + 1);
           break;
         }
         case EntryKind::File:
-          if (Matches(name)) {
-            QString name16 = QFile::decodeName(name);
-            QString path = dirText + name16;
-            Report({std::move(name16), std::move(path), false, depth});
-          }
+          if (Matches(name)) Report({Join(dirText, dir, keep), false, depth});
           break;
         case EntryKind::Skip:
           break;
@@ -125,6 +134,22 @@ class FolderWalk {
     return true;
   }
 
+  // `dirText` followed by the name that `dir` holds from `nameAt` on, made
+  // in one allocation: a card holds many thousand names.
+  QString Join(const QString& dirText, const std::string& dir, std::size_t nameAt) {
+    const QByteArrayView name(dir.data() + nameAt, static_cast<qsizetype>(dir.size() - nameAt));
+    QString path(dirText.size() + decodeName_.requiredSpace(name.size()), Qt::Uninitialized);
+    QChar* end = std::copy(dirText.cbegin(), dirText.cend(), path.data());
+    // Card names are plain ASCII nearly always, which widens as it stands
+    // and takes a fraction of the decoder's time.
+    if (IsAscii(name))
+      end = std::copy(name.begin(), name.end(), end);
+    else
+      end = decodeName_.appendToBuffer(end, name);
+    path.truncate(end - path.constData());
+    return path;
+  }
+
   void Report(TFoundEntry&& entry) {
     ++count_;
     if (found_) found_(std::move(entry));
@@ -132,6 +157,8 @@ class FolderWalk {
 
   std::string ext_;
   const TFoundEvent& found_;
+  // As QFile::decodeName decodes.
+  QStringDecoder decodeName_{QStringDecoder::System, QStringDecoder::Flag::Stateless};
   std::set<std::pair<dev_t, ino_t>> seen_;
   int32_t count_ = 0;
 };
@@ -151,45 +178,52 @@ QString FindFolderAnyCase(const QString& dir, const QString& name) {
   return {};
 }
 
-TCardNode Node(TFoundEntry&& Found, int ImageIndex) {
+TCardNode Node(QString&& Path, int ImageIndex) {
   TCardNode node;
-  node.Text = std::move(Found.Name);
-  node.Path = std::move(Found.Path);
+  node.Path = std::move(Path);
   node.ImageIndex = ImageIndex;
   return node;
 }
 
 // One walk of a root's folder gives both its folder nodes and their files.
 void FillRoot(TCardNode& Root, const QString& Folder, const CardRow& Row) {
-  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  // The files of each first-level folder's subtree, gathered as the walk
-  // passes through it, and for each child of the root its list, if any.
-  std::vector<std::vector<TCardNode>> files;
-  std::vector<std::size_t> filesOf;
-  QHash<QString, std::size_t> firstLevelByName;
+  std::vector<TCardNode>& folders = Root.Children;
+  std::vector<std::size_t> firstLevel, deeper;
+  // The walk is depth first: a file below the root's own level lies in the
+  // subtree of the first-level folder met last. Its files are gathered in
+  // one list that keeps its room, and handed over at their number, as a
+  // card has folders of many files.
+  std::vector<TCardNode> files;
+  const auto handOver = [&] {
+    if (files.empty()) return;
+    folders[firstLevel.back()].Children.assign(std::make_move_iterator(files.begin()),
+                                               std::make_move_iterator(files.end()));
+    files.clear();
+  };
   FindFile(Folder, QString::fromLatin1(Row.ExtName), [&](TFoundEntry&& found) {
     if (found.IsDir) {
-      std::size_t list = kNone;
       if (found.Depth == 1) {
-        list = files.size();
-        firstLevelByName.insert(found.Name, list);
-        files.emplace_back();
+        handOver();
+        firstLevel.push_back(folders.size());
+      } else {
+        deeper.push_back(folders.size());
       }
-      filesOf.push_back(list);
-      Root.Children.push_back(Node(std::move(found), Row.FolderImage));
+      folders.push_back(Node(std::move(found.Path), Row.FolderImage));
     } else if (found.Depth > 1) {
-      files.back().push_back(Node(std::move(found), Row.FileImage));
+      files.push_back(Node(std::move(found.Path), Row.FileImage));
     }
   });
+  handOver();
+  if (deeper.empty()) return;
   // A deeper folder is looked up as if it lay in the root's folder: it
-  // lists a copy of the files of the first-level folder of its name.
-  for (std::size_t i = 0; i < Root.Children.size(); ++i) {
-    if (filesOf[i] != kNone) continue;
-    const std::size_t list = firstLevelByName.value(Root.Children[i].Text, kNone);
-    if (list != kNone) Root.Children[i].Children = files[list];
+  // lists the files of the first-level folder of its name, which share
+  // their paths with it.
+  QHash<QStringView, std::size_t> firstLevelByName;
+  for (const std::size_t i : firstLevel) firstLevelByName.insert(folders[i].Text(), i);
+  for (const std::size_t i : deeper) {
+    const auto list = firstLevelByName.constFind(folders[i].Text());
+    if (list != firstLevelByName.cend()) folders[i].Children = folders[*list].Children;
   }
-  for (std::size_t i = 0; i < Root.Children.size(); ++i)
-    if (filesOf[i] != kNone) Root.Children[i].Children = std::move(files[filesOf[i]]);
 }
 
 void LinkParents(std::vector<TCardNode>& nodes, const TCardNode* parent) {
@@ -221,13 +255,17 @@ TCardTree GetSDContent(const QString& Drive) {
         FindFolderAnyCase(card + QLatin1Char('/'), QString::fromLatin1(row.Folder));
     if (folder.isEmpty()) continue;
     TCardNode& root = tree.Roots.emplace_back();
-    root.Text = QString::fromLatin1(row.RootText);
+    root.Caption = row.RootText;
     root.ImageIndex = CARD_IMAGE_FOLDER;
     FillRoot(root, folder, row);
   }
   LinkParents(tree.Roots, nullptr);
   return tree;
 }
+
+QStringView TCardNode::Text() const { return Path.isEmpty() ? Caption : LastPart(Path); }
+
+QStringView TFoundEntry::Name() const { return LastPart(Path); }
 
 int SDDetailPageOf(const QString& Path) {
   const QString name = Path.mid(Path.lastIndexOf(QLatin1Char('/')) + 1);

@@ -12,6 +12,7 @@
 // first-level folder lists the matching files of its whole subtree.
 
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -26,13 +27,18 @@ inline constexpr int CARD_IMAGE_EVENT_FILE = 50;
 inline constexpr int CARD_IMAGE_FOLDER = 54;
 
 struct TCardNode {
-  QString Text;  // a root's caption, else the folder's or file's name
-  QString Path;  // full path of the folder or file; empty for a root
+  QString Path;         // full path of the folder or file; empty for a root
+  QStringView Caption;  // a root's, a fixed text; below the roots empty
   int ImageIndex = CARD_IMAGE_FOLDER;
-  std::vector<TCardNode> Children;
+  int Row = 0;  // index in the parent's children, or among the roots
   // Links up: the tree view finds a node's parent, the popup its caption.
   const TCardNode* Parent = nullptr;
-  int Row = 0;  // index in the parent's children, or among the roots
+  std::vector<TCardNode> Children;
+
+  // What the tree shows: a root's caption, else the folder's or file's
+  // name as stored, the last part of its path. A card of many thousand
+  // files keeps a single text per node.
+  QStringView Text() const;
 };
 
 // The roots "BMP", "EVENT" and "TREND", in this order, each only when its
@@ -49,10 +55,11 @@ struct TCardTree {
 
 // One entry the folder walk found.
 struct TFoundEntry {
-  QString Name;  // as stored
-  QString Path;  // full path
+  QString Path;  // full path, the entry's name as stored last
   bool IsDir = false;
   int Depth = 1;  // 1 for an entry of the walked folder itself
+
+  QStringView Name() const;
 };
 using TFoundEvent = std::function<void(TFoundEntry&& Entry)>;
 

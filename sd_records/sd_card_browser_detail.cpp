@@ -97,9 +97,9 @@ void TSDCardBrowser::ShowScreenshot(const QString& FileName) {
 bool TSDCardBrowser::PopupMenu2Popup() {
   const TCardNode* node = SelectedNode();
   if (node == nullptr || node->Parent == nullptr) return false;
-  if (node->Parent->Text.compare(QLatin1String("TREND"), Qt::CaseInsensitive) != 0) return false;
+  if (node->Parent->Text().compare(QLatin1String("TREND"), Qt::CaseInsensitive) != 0) return false;
   // The item shows the name as it is: an "&" in it marks no accelerator.
-  QString name = node->Text;
+  QString name = node->Text().toString();
   name.replace(QLatin1Char('&'), QLatin1String("&&"));
   miExportTrend->setText(QStringLiteral("&Export ") + name);
   return true;

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "platform/date_time.h"
@@ -19,7 +22,7 @@ using testsupport::CardBuilder;
 
 QStringList Texts(const std::vector<TCardNode>& nodes) {
   QStringList texts;
-  for (const TCardNode& node : nodes) texts << node.Text;
+  for (const TCardNode& node : nodes) texts << node.Text().toString();
   return texts;
 }
 
@@ -30,7 +33,7 @@ QStringList Sorted(QStringList texts) {
 
 const TCardNode* Child(const std::vector<TCardNode>& nodes, const QString& text) {
   const auto it = std::find_if(nodes.begin(), nodes.end(),
-                               [&](const TCardNode& node) { return node.Text == text; });
+                               [&](const TCardNode& node) { return node.Text() == text; });
   return it == nodes.end() ? nullptr : &*it;
 }
 
@@ -43,7 +46,7 @@ struct Found {
 std::vector<Found> Walk(const QString& path, const QString& ext) {
   std::vector<Found> found;
   const int32_t count = FindFile(path, ext, [&](TFoundEntry&& entry) {
-    EXPECT_TRUE(entry.Path.endsWith("/" + entry.Name));
+    EXPECT_EQ(entry.Name(), QFileInfo(entry.Path).fileName());
     found.push_back({entry.Path, entry.IsDir, entry.Depth});
   });
   EXPECT_EQ(count, static_cast<int32_t>(found.size()));
@@ -108,7 +111,7 @@ TEST(CardTree, ADeeperFolderListsTheFirstLevelFolderOfItsName) {
   const std::vector<TCardNode>& folders = tree.Roots.at(0).Children;
   ASSERT_EQ(Sorted(Texts(folders)), (QStringList{"A", "C", "C"}));
   for (const TCardNode& folder : folders) {
-    if (folder.Text != "C") continue;
+    if (folder.Text() != u"C") continue;
     EXPECT_EQ(Texts(folder.Children), QStringList{"first.bmp"}) << folder.Path.toStdString();
   }
   EXPECT_EQ(Texts(Child(folders, "A")->Children), QStringList{"deep.bmp"});
@@ -221,6 +224,22 @@ TEST(FindFile, FollowsNoLinkToAFolderSoALinkLoopEnds) {
   EXPECT_EQ(Sorted(Paths(found, false)),
             (QStringList{card.Path("KQV71/BMP/A/alias.bmp"), card.Path("KQV71/BMP/A/gone.bmp"),
                          card.Path("KQV71/BMP/A/x.bmp")}));
+}
+
+TEST(FindFile, NamesBeyondAsciiOrNotInUtf8ReadAsAnyFileNameIsRead) {
+  CardBuilder card;
+  const QString folder = card.Folder(QString::fromUtf8("F/\u00dcbersicht"));
+  card.File(QString::fromUtf8("F/\u00dcbersicht/\u6ce2\u5f62\U0001F50B.bmp"));
+  const QByteArray odd = QFile::encodeName(card.Path("F/")) + "bad\xff\xfe.bmp";
+  std::FILE* file = std::fopen(odd.constData(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+
+  const std::vector<Found> found = Walk(card.Path("F"), "BMP");
+  EXPECT_EQ(Paths(found, true), QStringList{folder});
+  EXPECT_EQ(Sorted(Paths(found, false)),
+            Sorted(QStringList{folder + QString::fromUtf8("/\u6ce2\u5f62\U0001F50B.bmp"),
+                               QFile::decodeName(odd)}));
 }
 
 TEST(FindFile, AMissingFolderOrAFileReportsNothing) {

@@ -264,7 +264,7 @@ TEST_F(CardBrowser, ARightClickKeepsTheSelectionAndThePopupWorksOnIt) {
   QContextMenuEvent menu(QContextMenuEvent::Mouse, onR0002, tree->viewport()->mapToGlobal(onR0002));
   QCoreApplication::sendEvent(tree->viewport(), &menu);
   QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, onR0002);
-  EXPECT_EQ(browser->SelectedNode()->Text, "R0001");
+  EXPECT_EQ(browser->SelectedNode()->Text(), u"R0001");
   EXPECT_TRUE(QTest::qWaitFor([&] { return browser->PopupMenu2->isVisible(); }, 2000));
   EXPECT_EQ(browser->miExportTrend->text(), "&Export R0001");
   browser->PopupMenu2->close();
