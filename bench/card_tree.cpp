@@ -3,6 +3,11 @@
 // panel's tree, against bare recursive walks of the same folder (the
 // standard library's iterator, and readdir alone, which builds no path).
 //
+// The goal: building the tree, and building and showing it, take at most
+// 1.5 times the bare readdir walk. Both run in turns in the same loop, so a
+// busy machine slows them alike; `ratio_to_bare_walk` is the median of
+// their ratios over the iterations.
+//
 //   build/bench/bench_card_tree --benchmark_counters_tabular=true
 
 #include "sd_records/card_tree.h"
@@ -17,9 +22,12 @@
 #include <QFile>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "meter_protocol/value_formatter.h"
 #include "sd_records/sd_card_browser.h"
@@ -91,12 +99,35 @@ void BM_BareWalkReadDir(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ReadDirWalk(root));
 }
 
+// Times `subject` after a bare readdir walk of the card in every iteration:
+// the benchmark's time is the subject's alone.
+template <class Subject>
+void AgainstBareWalk(benchmark::State& state, Subject&& subject) {
+  using Clock = std::chrono::steady_clock;
+  std::string root = TheCard().Bmp();
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    benchmark::DoNotOptimize(ReadDirWalk(root));
+    const Clock::time_point walked = Clock::now();
+    subject();
+    const std::chrono::duration<double> took = Clock::now() - walked;
+    state.SetIterationTime(took.count());
+    ratios.push_back(took / (walked - start));
+  }
+  if (ratios.empty()) return;
+  const auto median = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+  std::nth_element(ratios.begin(), median, ratios.end());
+  state.counters["ratio_to_bare_walk"] = *median;
+}
+
+// A rebuild also frees the tree it replaces.
 void BM_CardTreeBuild(benchmark::State& state) {
   const QString drive = TheCard().Drive();
-  for (auto _ : state) {
+  AgainstBareWalk(state, [&] {
     const TCardTree tree = GetSDContent(drive);
     benchmark::DoNotOptimize(tree.Roots.data());
-  }
+  });
 }
 
 // What the user waits for: the tree built and shown in place of the last.
@@ -109,13 +140,13 @@ void BM_CardTreeShown(benchmark::State& state) {
     const QSignalBlocker quiet(browser.cbbDiskes);
     browser.cbbDiskes->addItem(TheCard().Drive());
   }
-  for (auto _ : state) browser.GetSDContent();
+  AgainstBareWalk(state, [&] { browser.GetSDContent(); });
 }
 
 BENCHMARK(BM_BareWalkStdFilesystem)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWalkReadDir)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CardTreeBuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CardTreeShown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardTreeBuild)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardTreeShown)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
