@@ -99,21 +99,28 @@ void BM_BareWalkReadDir(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ReadDirWalk(root));
 }
 
-// Times `subject` after a bare readdir walk of the card in every iteration:
-// the benchmark's time is the subject's alone.
+// Times `subject` and a bare readdir walk of the card in every iteration,
+// each first in turn, so neither finds the caches as the other left them
+// more often: the benchmark's time is the subject's alone.
 template <class Subject>
 void AgainstBareWalk(benchmark::State& state, Subject&& subject) {
   using Clock = std::chrono::steady_clock;
   std::string root = TheCard().Bmp();
-  std::vector<double> ratios;
-  for (auto _ : state) {
+  const auto time = [](auto&& work) {
     const Clock::time_point start = Clock::now();
-    benchmark::DoNotOptimize(ReadDirWalk(root));
-    const Clock::time_point walked = Clock::now();
-    subject();
-    const std::chrono::duration<double> took = Clock::now() - walked;
-    state.SetIterationTime(took.count());
-    ratios.push_back(took / (walked - start));
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  const auto walk = [&] { benchmark::DoNotOptimize(ReadDirWalk(root)); };
+  std::vector<double> ratios;
+  bool walkFirst = true;
+  for (auto _ : state) {
+    const double walked = walkFirst ? time(walk) : 0;
+    const double took = time(subject);
+    const double bare = walkFirst ? walked : time(walk);
+    walkFirst = !walkFirst;
+    state.SetIterationTime(took);
+    ratios.push_back(took / bare);
   }
   if (ratios.empty()) return;
   const auto median = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
