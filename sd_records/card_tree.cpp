@@ -1,7 +1,9 @@
 #include "sd_records/card_tree.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -55,42 +57,71 @@ QStringView LastPart(const QString& path) {
   return QStringView(path).sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+// The entries of an open folder, read a block at a time as readdir reads
+// them. The walk looks at each folder itself (fstat) to know it again;
+// opendir would look once more, so a folder would cost one system call
+// more than readdir alone.
+class FolderEntries {
+ public:
+  explicit FolderEntries(int fd) : fd_(fd) {}
+  ~FolderEntries() { ::close(fd_); }
+  FolderEntries(const FolderEntries&) = delete;
+  FolderEntries& operator=(const FolderEntries&) = delete;
+
+  // The next entry; nullptr after the last, or when the folder cannot be
+  // read further.
+  const dirent64* Next() {
+    if (at_ == filled_) {
+      if (!block_) block_ = std::make_unique_for_overwrite<char[]>(kBlock);
+      const ssize_t read = ::getdents64(fd_, block_.get(), kBlock);
+      if (read <= 0) return nullptr;
+      at_ = 0;
+      filled_ = static_cast<std::size_t>(read);
+    }
+    const auto* entry = reinterpret_cast<const dirent64*>(block_.get() + at_);
+    at_ += entry->d_reclen;
+    return entry;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 32768;
+
+  int fd_;
+  std::unique_ptr<char[]> block_;
+  std::size_t at_ = 0;
+  std::size_t filled_ = 0;
+};
+
 class FolderWalk {
  public:
   FolderWalk(const QString& ExtName, const TFoundEvent& Found)
       : ext_(AsciiUpper(ExtName.toStdString())), found_(Found) {}
 
-  // `dir` and `dirText` end in "/"; `dir` comes back as it went in.
-  void Walk(std::string& dir, const QString& dirText, int depth) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(dir.c_str()), ::closedir);
-    if (!stream) return;
+  // Reads the open folder `fd`, which it closes; `dirText` ends in "/".
+  void Walk(int fd, const QString& dirText, int depth) {
+    FolderEntries entries(fd);
     // A folder met before (a bind mount of a folder above it, a damaged
     // file system) is not entered again.
     struct stat self;
-    if (::fstat(::dirfd(stream.get()), &self) != 0 ||
-        !seen_.emplace(self.st_dev, self.st_ino).second)
-      return;
-    const std::size_t keep = dir.size();
-    while (const dirent* entry = ::readdir(stream.get())) {
+    if (::fstat(fd, &self) != 0 || !seen_.emplace(self.st_dev, self.st_ino).second) return;
+    while (const dirent64* entry = entries.Next()) {
       const char* name = entry->d_name;
       if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-      dir += name;
-      switch (KindOf(dir, entry->d_type)) {
+      switch (KindOf(fd, name, entry->d_type)) {
         case EntryKind::Folder: {
-          QString path = Join(dirText, dir, keep);
+          QString path = Join(dirText, name);
           const QString subText = path + QLatin1Char('/');
           Report({std::move(path), true, depth});
-          dir += '/';
-          Walk(dir, subText, depth + 1);
+          const int sub = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+          if (sub >= 0) Walk(sub, subText, depth + 1);
           break;
         }
         case EntryKind::File:
-          if (Matches(name)) Report({Join(dirText, dir, keep), false, depth});
+          if (Matches(name)) Report({Join(dirText, name), false, depth});
           break;
         case EntryKind::Skip:
           break;
       }
-      dir.resize(keep);
     }
   }
 
@@ -99,26 +130,26 @@ class FolderWalk {
  private:
   // Links to folders are not followed: a link on a card may point to a
   // folder that holds it.
-  static EntryKind KindOf(const std::string& path, unsigned char type) {
+  static EntryKind KindOf(int dir, const char* name, unsigned char type) {
     struct stat st;
     switch (type) {
       case DT_DIR:
         return EntryKind::Folder;
       case DT_LNK:
-        return LinkKind(path);
+        return LinkKind(dir, name);
       case DT_UNKNOWN:
-        if (::lstat(path.c_str(), &st) != 0) return EntryKind::Skip;
+        if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Skip;
         if (S_ISDIR(st.st_mode)) return EntryKind::Folder;
-        return S_ISLNK(st.st_mode) ? LinkKind(path) : EntryKind::File;
+        return S_ISLNK(st.st_mode) ? LinkKind(dir, name) : EntryKind::File;
       default:
         return EntryKind::File;
     }
   }
 
-  static EntryKind LinkKind(const std::string& path) {
+  static EntryKind LinkKind(int dir, const char* name) {
     struct stat target;
-    return ::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode) ? EntryKind::Skip
-                                                                         : EntryKind::File;
+    return ::fstatat(dir, name, &target, 0) == 0 && S_ISDIR(target.st_mode) ? EntryKind::Skip
+                                                                            : EntryKind::File;
   }
 
   bool Matches(const char* name) const {
@@ -134,10 +165,9 @@ class FolderWalk {
     return true;
   }
 
-  // `dirText` followed by the name that `dir` holds from `nameAt` on, made
-  // in one allocation: a card holds many thousand names.
-  QString Join(const QString& dirText, const std::string& dir, std::size_t nameAt) {
-    const QByteArrayView name(dir.data() + nameAt, static_cast<qsizetype>(dir.size() - nameAt));
+  // `dirText` followed by `name` as the file system holds it, made in one
+  // allocation: a card holds many thousand names.
+  QString Join(const QString& dirText, QByteArrayView name) {
     QString path(dirText.size() + decodeName_.requiredSpace(name.size()), Qt::Uninitialized);
     QChar* end = std::copy(dirText.cbegin(), dirText.cend(), path.data());
     // Card names are plain ASCII nearly always, which widens as it stands
@@ -239,9 +269,9 @@ void LinkParents(std::vector<TCardNode>& nodes, const TCardNode* parent) {
 int32_t FindFile(const QString& Path, const QString& ExtName, const TFoundEvent& Found) {
   QString dirText = Path;
   if (!dirText.endsWith(QLatin1Char('/'))) dirText += QLatin1Char('/');
-  std::string dir = QFile::encodeName(dirText).toStdString();
   FolderWalk walk(ExtName, Found);
-  walk.Walk(dir, dirText, 1);
+  const int fd = ::open(QFile::encodeName(dirText).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) walk.Walk(fd, dirText, 1);
   return walk.Count();
 }
 
