@@ -47,7 +47,7 @@ std::string AsciiUpper(std::string text) {
 
 enum class EntryKind { Folder, File, Skip };
 
-bool IsAscii(QByteArrayView text) {
+bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -105,14 +105,15 @@ class FolderWalk {
     struct stat self;
     if (::fstat(fd, &self) != 0 || !seen_.emplace(self.st_dev, self.st_ino).second) return;
     while (const dirent64* entry = entries.Next()) {
-      const char* name = entry->d_name;
-      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-      switch (KindOf(fd, name, entry->d_type)) {
+      const std::string_view name(entry->d_name);
+      if (name == "." || name == "..") continue;
+      switch (KindOf(fd, entry->d_name, entry->d_type)) {
         case EntryKind::Folder: {
           QString path = Join(dirText, name);
           const QString subText = path + QLatin1Char('/');
           Report({std::move(path), true, depth});
-          const int sub = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+          const int sub =
+              ::openat(fd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
           if (sub >= 0) Walk(sub, subText, depth + 1);
           break;
         }
@@ -152,13 +153,12 @@ class FolderWalk {
                                                                             : EntryKind::File;
   }
 
-  bool Matches(const char* name) const {
+  bool Matches(std::string_view name) const {
     if (ext_.empty()) return false;
     if (ext_ == "*") return true;
-    const std::string_view text(name);
-    const std::size_t dot = text.rfind('.');
+    const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return false;
-    const std::string_view ext = text.substr(dot + 1);
+    const std::string_view ext = name.substr(dot + 1);
     if (ext.size() != ext_.size()) return false;
     for (std::size_t i = 0; i < ext.size(); ++i)
       if (AsciiUpper(ext[i]) != ext_[i]) return false;
@@ -167,15 +167,16 @@ class FolderWalk {
 
   // `dirText` followed by `name` as the file system holds it, made in one
   // allocation: a card holds many thousand names.
-  QString Join(const QString& dirText, QByteArrayView name) {
-    QString path(dirText.size() + decodeName_.requiredSpace(name.size()), Qt::Uninitialized);
+  QString Join(const QString& dirText, std::string_view name) {
+    const QByteArrayView bytes(name.data(), static_cast<qsizetype>(name.size()));
+    QString path(dirText.size() + decodeName_.requiredSpace(bytes.size()), Qt::Uninitialized);
     QChar* end = std::copy(dirText.cbegin(), dirText.cend(), path.data());
     // Card names are plain ASCII nearly always, which widens as it stands
     // and takes a fraction of the decoder's time.
     if (IsAscii(name))
       end = std::copy(name.begin(), name.end(), end);
     else
-      end = decodeName_.appendToBuffer(end, name);
+      end = decodeName_.appendToBuffer(end, bytes);
     path.truncate(end - path.constData());
     return path;
   }
