@@ -52,7 +52,7 @@ bool IsAscii(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The last part of a path the walk made: the entry's name.
+// The last part of a path: the name of the entry it leads to.
 QStringView LastPart(const QString& path) {
   return QStringView(path).sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
@@ -299,10 +299,10 @@ QStringView TCardNode::Text() const { return Path.isEmpty() ? Caption : LastPart
 QStringView TFoundEntry::Name() const { return LastPart(Path); }
 
 int SDDetailPageOf(const QString& Path) {
-  const QString name = Path.mid(Path.lastIndexOf(QLatin1Char('/')) + 1);
+  const QStringView name = LastPart(Path);
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   if (dot < 0) return SD_PAGE_TREND;
-  const QString ext = name.mid(dot);
+  const QStringView ext = name.sliced(dot);
   if (ext.compare(QLatin1String(".BMP"), Qt::CaseInsensitive) == 0) return SD_PAGE_BMP;
   if (ext.compare(QLatin1String(".KEV"), Qt::CaseInsensitive) == 0) return SD_PAGE_EVENT;
   return -1;
