@@ -26,17 +26,21 @@
 
 class QAction;
 class QComboBox;
+class QDateTimeEdit;
 class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QToolBar;
+class QTreeView;
 class QTreeWidget;
 class QWidget;
 class TCOMPort;
+class TFlickerModel;
 class TPillarChart;
 class TSDCardBrowser;
 class TfrmMain;
@@ -103,6 +107,24 @@ class TfrmMain : public QMainWindow {
   void ProcessSetupData(const uint8_t* Data, std::size_t Len);
   void ProcessMeasure200msHarmData(const uint8_t* Data, std::size_t Len);
   void ProcessMeasure200msiHarmData(const uint8_t* Data, std::size_t Len);
+  void ProcessFlicker(const uint8_t* Data, std::size_t Len);
+  void ProcessGetDateTime(const uint8_t* Data, std::size_t Len);
+  void ProcessSystemStatusData(const uint8_t* Data, std::size_t Len);
+
+  // --- Clock and status (ufrmMain_clock.cpp, ufrmMain_status.cpp) ---
+  // Sends the time in dtedtLocal to the meter; nothing while disconnected.
+  void btnSetDateTimeClick();
+  // The analyzer's clock is only shown: focus passes on to the next control.
+  void dtedtAnalyzerEnter();
+  bool Recording() const { return FRecording; }
+  bool Eventing() const { return FEventing; }
+  bool IsDMMMode() const { return FIsDMMMode; }
+  void SetRecording(bool Value);
+  void SetEventing(bool Value);
+  void SetIsDMMMode(bool Value);
+
+  // --- Live-table export (ufrmMain_export.cpp) ---
+  void mmExportClick();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -194,6 +216,11 @@ class TfrmMain : public QMainWindow {
   void cbbEventENChange(QComboBox* Sender);
   void edtEventOrderPropertiesChange(QSpinBox* Sender);
   void edtEventHarmUpperExit(QLineEdit* Sender);
+  // --- Flicker list, clock group, status labels ---
+  void CreateFlickerList();
+  void ShowLastFlickerRow();
+  void CreateTimeGroup();
+  void CreateStatusLabels();
 
   // --- Harmonics and interharmonics (ufrmMain_harm*.cpp) ---
   void CreateHarmPanel();
@@ -353,6 +380,18 @@ class TfrmMain : public QMainWindow {
   // The last setup record received, replaced whole by every setup answer;
   // all zero until the first one.
   TcdPublicClass_TypeDef FSetupData{};
+  QTreeView* lvFlick = nullptr;
+  TFlickerModel* FFlickerModel = nullptr;
+  QDateTimeEdit* dtedtAnalyzer = nullptr;
+  QDateTimeEdit* dtedtLocal = nullptr;
+  QPushButton* btnSetDateTime = nullptr;
+  QLabel* lblRecording = nullptr;
+  QLabel* lblEventing = nullptr;
+  QLabel* lblMeter = nullptr;
+
+  // The meter's clock and status as last answered.
+  int64_t FMeterDateTime = 0;
+  std::array<uint8_t, 8> FSystemStatus{};
 
   // The SD card panel, from creation to destruction.
   std::unique_ptr<TSDCardBrowser> FSDCardBrowser;
@@ -384,6 +423,12 @@ class TfrmMain : public QMainWindow {
   std::vector<double> FiHarmIHRU;
 
  private:
+  bool FRecording = false;
+  bool FEventing = false;
+  bool FIsDMMMode = false;
+  // A request to select and show the last flicker row waits in the event
+  // loop; answers before it runs share it.
+  bool FFlickerEndPosted = false;
   QList<QDockWidget*> FDockPanels;  // in creation (component) order
 
   // What the settings pages last showed from the meter; only each field's

@@ -156,6 +156,9 @@ void TfrmMain::InitDecoders() {
   FDecoders[cmdGetDataFormat] = &TfrmMain::ProcessDataFormat;
   FDecoders[cmdGetSetupData] = &TfrmMain::ProcessSetupData;
   FDecoders[cmdSetParam] = &TfrmMain::ProcessSetParam;
+  FDecoders[cmdGetFlicker] = &TfrmMain::ProcessFlicker;
+  FDecoders[cmdGetDateTime] = &TfrmMain::ProcessGetDateTime;
+  FDecoders[cmdGetSystemStatus] = &TfrmMain::ProcessSystemStatusData;
 }
 
 void TfrmMain::DecodeData() {

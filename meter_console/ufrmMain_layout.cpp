@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDockWidget>
 #include <QFile>
 #include <QFontDatabase>
@@ -20,11 +19,11 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QUrl>
 #include <initializer_list>
 
 #include "meter_console/ufrmMain.h"
 #include "meter_link/uPort.h"
+#include "platform/desktop_open.h"
 #include "sd_records/sd_card_browser.h"
 
 TfrmMain* frmMain = nullptr;
@@ -114,6 +113,7 @@ void TfrmMain::CreateBars() {
       BarIcon(barStyle, {"document-export", "document-save-as"}, QStyle::SP_DialogSaveButton),
       QStringLiteral("Ex&port"), this);
   mmExport->setObjectName(QStringLiteral("mmExport"));
+  connect(mmExport, &QAction::triggered, this, &TfrmMain::mmExportClick);
 
   mmFileExit = new QAction(BarIcon(barStyle, {"application-exit"}, QStyle::SP_DialogCloseButton),
                            QStringLiteral("&Exit"), this);
@@ -220,12 +220,14 @@ void TfrmMain::CreateDockPanels() {
   CreateMeasure200msList();
 
   CreateSettingPage();
+  CreateTimeGroup();
+  CreateStatusLabels();
   CreateEventSetupPage();
 
   dpStartPage->setWidget(EmptyPanel(dpStartPage, "dpStartPageContainer"));
   CreateHarmPanel();
   CreateiHarmPanel();
-  dpFlicker->setWidget(EmptyPanel(dpFlicker, "dpFlickerContainer"));
+  CreateFlickerList();
 
   ListBox1 = new QListWidget(dpDataStream);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
@@ -427,7 +429,7 @@ void TfrmMain::mmHelpManualClick() {
   // A missing manual shows nothing; asking the desktop to open it anyway
   // would have it report the missing file.
   if (!QFile::exists(manual)) return;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+  platform::OpenWithDesktop(manual);
 }
 
 void TfrmMain::Clear1Click() { ListBox1->clear(); }

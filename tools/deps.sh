@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libqt6svg6 libudev-dev libjpeg62-turbo-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   umockdev libumockdev-dev
-  xvfb xauth imagemagick python3-pil locales fonts-dejavu-core desktop-file-utils
+  xvfb xauth imagemagick python3-pil python3-openpyxl locales fonts-dejavu-core desktop-file-utils
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

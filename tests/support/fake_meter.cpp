@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "meter_protocol/byte_order.h"
+#include "meter_protocol/uTypeDef.h"
+
 namespace testsupport {
 
 std::size_t FakeMeter::RecordSize(std::uint8_t command) {
@@ -31,6 +34,12 @@ FakeMeter::FakeMeter() {
   for (std::uint8_t command : {kSetupData, kDataFormat, kDateTime, kMeasure, kHarmonics,
                                kInterharmonics, kStatus, kFlicker})
     records_[command] = Bytes(RecordSize(command), 0);
+  // A meter that is neither recording nor in multimeter mode, with its
+  // clock set.
+  const std::int64_t noon = MeterStamp(2024, 5, 17, 12, 0, 0);
+  records_[kStatus] = StatusRecord(0, 0, 1);
+  records_[kDateTime] = ClockRecord(noon);
+  records_[kFlicker] = FlickerRecord(noon, 0, 0);
   writer_ = std::thread([this] { Writer(); });
   line_.SetFrameHook([this](const PcFrame& frame) { OnFrame(frame); });
 }
@@ -138,6 +147,11 @@ std::vector<FakeMeter::ParamWrite> FakeMeter::ParamWrites() const {
   return paramWrites_;
 }
 
+std::vector<std::int64_t> FakeMeter::ClockWrites() const {
+  std::lock_guard lock(mutex_);
+  return clockWrites_;
+}
+
 void FakeMeter::OnFrame(const PcFrame& frame) {
   if (frame.payload.empty()) return;
   const std::uint8_t command = frame.payload[0];
@@ -167,6 +181,8 @@ void FakeMeter::OnFrame(const PcFrame& frame) {
         }
         break;
       case kSetTime:
+        if (frame.payload.size() >= 10)
+          clockWrites_.push_back(static_cast<std::int64_t>(ReadU64LE(frame.payload.data() + 2)));
         break;
       default: {
         auto queued = queued_.find(command);
@@ -249,6 +265,33 @@ void FakeMeter::Writer() {
     lock.lock();
     writerBusy_ = false;
   }
+}
+
+Bytes ClockRecord(std::int64_t stamp) {
+  Bytes record(8, 0);
+  WriteU64LE(record.data(), static_cast<std::uint64_t>(stamp));
+  return record;
+}
+
+Bytes StatusRecord(std::uint8_t recording, std::uint8_t eventing, std::uint8_t notMultimeter) {
+  Bytes record(8, 0);
+  record[0] = recording;
+  record[1] = eventing;
+  record[3] = notMultimeter;
+  return record;
+}
+
+Bytes FlickerRecord(std::int64_t stamp, float pst, float plt) {
+  Bytes record(16, 0);
+  WriteU64LE(record.data(), static_cast<std::uint64_t>(stamp));
+  WriteSingleLE(record.data() + 8, pst);
+  WriteSingleLE(record.data() + 12, plt);
+  return record;
+}
+
+std::int64_t MeterStamp(int year, int month, int day, int hour, int minute, int second) {
+  return GetInt64FromeDateTime(platform::EncodeDate(year, month, day) +
+                               platform::EncodeTime(hour, minute, second, 0));
 }
 
 }  // namespace testsupport

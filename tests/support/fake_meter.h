@@ -1,9 +1,10 @@
 #pragma once
 // A fake KQV71A on a pseudo-terminal, built on FakeMeterLine: it answers
-// every polled read with a record the test sets (zeros of the right size
-// until then), acknowledges connect and disconnect, and answers setup-field
-// and clock writes. A setup-field write lands in the setup record, so the
-// next setup read brings it back as the meter's would. A test can make it
+// every polled read with a record the test sets or queues (until then zeros
+// of the right size, except an idle status and a valid clock and flicker
+// time), acknowledges connect and disconnect, and answers setup-field and
+// clock writes. A setup-field write lands in the setup record, so the next
+// setup read brings it back as the meter's would. A test can make it
 // misbehave the ways a real line does: stay silent, acknowledge late, split
 // answers into chunks, put two answers in one write, corrupt a checksum, or
 // send an answer shorter than its record.
@@ -98,6 +99,8 @@ class FakeMeter {
     friend bool operator==(const ParamWrite&, const ParamWrite&) = default;
   };
   std::vector<ParamWrite> ParamWrites() const;
+  // Clock writes received: the meter time stamp each carried.
+  std::vector<std::int64_t> ClockWrites() const;
 
  private:
   struct Pending {
@@ -125,10 +128,20 @@ class FakeMeter {
   std::map<std::uint8_t, int> corrupt_;
   std::map<std::uint8_t, std::size_t> answerLength_;
   std::vector<ParamWrite> paramWrites_;
+  std::vector<std::int64_t> clockWrites_;
   std::deque<Pending> pending_;  // in due order
   bool writerBusy_ = false;      // the writer thread is writing a chunk
   bool stopping_ = false;
   std::thread writer_;
 };
+
+// Records of the clock, status and flicker answers.
+Bytes ClockRecord(std::int64_t stamp);
+// Status bytes 0, 1 and 3: recording (1), capturing events (1), and 0 for
+// multimeter mode.
+Bytes StatusRecord(std::uint8_t recording, std::uint8_t eventing, std::uint8_t notMultimeter);
+Bytes FlickerRecord(std::int64_t stamp, float pst, float plt);
+// The meter time stamp of a civil date and time.
+std::int64_t MeterStamp(int year, int month, int day, int hour, int minute, int second);
 
 }  // namespace testsupport

@@ -1,0 +1,152 @@
+// The clock group and the status labels of the settings panel, driven
+// through their decoders.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "meter_console/ufrmMain.h"
+#include "tests/support/fake_meter.h"
+#include "tests/support/scripted_dialogs.h"
+
+namespace {
+
+using testsupport::Bytes;
+using testsupport::ClockRecord;
+using testsupport::MeterStamp;
+using testsupport::StatusRecord;
+
+QDateTime Wall(int year, int month, int day, int hour, int minute, int second) {
+  return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
+}
+
+// The PC's clock as the editors hold it: the local wall-clock time.
+QDateTime WallNow() {
+  const QDateTime now = QDateTime::currentDateTime();
+  return QDateTime(now.date(), now.time(), Qt::UTC);
+}
+
+class ClockAndStatus : public ::testing::Test {
+ protected:
+  void Clock(const Bytes& record) { window->ProcessGetDateTime(record.data(), record.size()); }
+  void Status(const Bytes& record) {
+    window->ProcessSystemStatusData(record.data(), record.size());
+  }
+
+  testsupport::ScriptedDialogs dialogs;
+  std::unique_ptr<TfrmMain> window = std::make_unique<TfrmMain>();
+};
+
+TEST_F(ClockAndStatus, TheGroupSitsInTheSettingsPanelWithItsControls) {
+  auto* group = window->pnlSet->findChild<QGroupBox*>(QStringLiteral("gbTime"));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->title(), " Time Infomation ");
+  for (QWidget* control :
+       {static_cast<QWidget*>(window->dtedtAnalyzer), static_cast<QWidget*>(window->dtedtLocal),
+        static_cast<QWidget*>(window->btnSetDateTime)})
+    EXPECT_TRUE(group->isAncestorOf(control)) << control->objectName().toStdString();
+  EXPECT_TRUE(window->dtedtAnalyzer->isReadOnly());
+  EXPECT_FALSE(window->dtedtLocal->isReadOnly());
+  EXPECT_EQ(window->btnSetDateTime->text(), "Set");
+  // The editors reach no date that the meter's clock cannot take.
+  for (QDateTimeEdit* editor : {window->dtedtAnalyzer, window->dtedtLocal}) {
+    EXPECT_GE(editor->minimumDate().year(), 1);
+    EXPECT_EQ(editor->maximumDate(), QDate(9999, 12, 31));
+  }
+  for (QLabel* label : {window->lblRecording, window->lblEventing, window->lblMeter}) {
+    EXPECT_TRUE(window->pnlSet->isAncestorOf(label));
+    EXPECT_TRUE(label->isHidden());
+    EXPECT_TRUE(label->font().bold());
+  }
+  EXPECT_EQ(window->lblRecording->text(), "Record");
+  EXPECT_EQ(window->lblEventing->text(), "Event");
+  EXPECT_EQ(window->lblMeter->text(), "DMM");
+}
+
+TEST_F(ClockAndStatus, AClockAnswerShowsTheMetersTimeAndThePcsUnlessTheUserEditsIt) {
+  window->show();
+  window->pnlSet->setEnabled(true);
+  Clock(ClockRecord(MeterStamp(2024, 5, 17, 12, 0, 0)));
+  EXPECT_EQ(window->FMeterDateTime, MeterStamp(2024, 5, 17, 12, 0, 0));
+  EXPECT_EQ(window->dtedtAnalyzer->dateTime(), Wall(2024, 5, 17, 12, 0, 0));
+  EXPECT_LE(std::abs(window->dtedtLocal->dateTime().secsTo(WallNow())), 2);
+
+  // While the user edits the PC's time, only the meter's moves on.
+  window->dtedtLocal->setFocus();
+  window->dtedtLocal->setDateTime(Wall(2030, 1, 2, 3, 4, 5));
+  Clock(ClockRecord(MeterStamp(2024, 5, 17, 12, 0, 2)));
+  EXPECT_EQ(window->dtedtAnalyzer->dateTime(), Wall(2024, 5, 17, 12, 0, 2));
+  EXPECT_EQ(window->dtedtLocal->dateTime(), Wall(2030, 1, 2, 3, 4, 5));
+
+  // A mouse click on Set leaves the focus, and so the edit, where it is.
+  QTest::mouseClick(window->btnSetDateTime, Qt::LeftButton);
+  EXPECT_EQ(window->focusWidget(), window->dtedtLocal);
+
+  // Once the focus has moved on to Set, the next answer shows the PC's time.
+  window->btnSetDateTime->setFocus(Qt::TabFocusReason);
+  Clock(ClockRecord(MeterStamp(2024, 5, 17, 12, 0, 4)));
+  EXPECT_LE(std::abs(window->dtedtLocal->dateTime().secsTo(WallNow())), 2);
+}
+
+TEST_F(ClockAndStatus, ShortAnswersAndStampsThatAreNoDateLeaveBothEditors) {
+  Clock(ClockRecord(MeterStamp(2024, 5, 17, 12, 0, 0)));
+  window->dtedtLocal->setDateTime(Wall(2030, 1, 2, 3, 4, 5));
+  const Bytes good = ClockRecord(MeterStamp(2025, 1, 1, 0, 0, 0));
+  window->ProcessGetDateTime(good.data(), 7);
+  EXPECT_EQ(window->FMeterDateTime, MeterStamp(2024, 5, 17, 12, 0, 0));
+  for (int64_t stamp : {int64_t{-1}, int64_t{0}, MeterStamp(99, 12, 31, 0, 0, 0)})
+    EXPECT_THROW(Clock(ClockRecord(stamp)), platform::EConvertError) << stamp;
+  EXPECT_EQ(window->dtedtAnalyzer->dateTime(), Wall(2024, 5, 17, 12, 0, 0));
+  EXPECT_EQ(window->dtedtLocal->dateTime(), Wall(2030, 1, 2, 3, 4, 5));
+}
+
+TEST_F(ClockAndStatus, TheAnalyzerEditorPassesTheFocusOn) {
+  window->show();
+  window->pnlSet->setEnabled(true);
+  window->dpSetting->raise();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  window->dtedtAnalyzer->setFocus(Qt::MouseFocusReason);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->focusWidget(), window->dtedtLocal);
+}
+
+TEST_F(ClockAndStatus, StatusShowsItsLabelsAndSwitchesTheSettingsPages) {
+  struct Case {
+    uint8_t recording, eventing, notMultimeter;
+    bool record, event, dmm;
+  };
+  const Case cases[] = {
+      {1, 0, 1, true, false, false}, {0, 0, 0, false, false, true}, {0, 0, 1, false, false, false},
+      {0, 1, 1, false, true, false}, {1, 1, 0, true, true, true},   {2, 2, 2, false, false, false},
+  };
+  for (const Case& c : cases) {
+    Bytes record = StatusRecord(c.recording, c.eventing, c.notMultimeter);
+    record[2] = 0xA5;  // not read
+    Status(record);
+    const auto text = testing::Message()
+                      << int(c.recording) << int(c.eventing) << int(c.notMultimeter);
+    EXPECT_EQ(window->Recording(), c.record) << text;
+    EXPECT_EQ(window->Eventing(), c.event) << text;
+    EXPECT_EQ(window->IsDMMMode(), c.dmm) << text;
+    EXPECT_EQ(!window->lblRecording->isHidden(), c.record) << text;
+    EXPECT_EQ(!window->lblEventing->isHidden(), c.event) << text;
+    EXPECT_EQ(!window->lblMeter->isHidden(), c.dmm) << text;
+    const bool idle = !c.record && !c.event && !c.dmm;
+    EXPECT_EQ(window->pnlSet->isEnabled(), idle) << text;
+    EXPECT_EQ(window->pnlSetup->isEnabled(), idle) << text;
+  }
+  // Shorter than the status bytes: ignored.
+  const Bytes recording = StatusRecord(1, 0, 1);
+  window->ProcessSystemStatusData(recording.data(), 7);
+  EXPECT_FALSE(window->Recording());
+  EXPECT_TRUE(window->pnlSet->isEnabled());
+}
+
+}  // namespace
