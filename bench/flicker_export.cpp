@@ -8,14 +8,13 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDockWidget>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeView>
 #include <chrono>
 #include <memory>
 #include <vector>
 
+#include "bench/poll_support.h"
 #include "meter_console/ufrmMain.h"
 #include "platform/application.h"
 #include "platform/desktop_open.h"
@@ -25,13 +24,9 @@
 
 namespace {
 
+using bench::PolledReads;
+using bench::RunEventLoop;
 using testsupport::Bytes;
-
-void RunEventLoop(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-  loop.exec();
-}
 
 // Answers ten seconds apart, with severities that change.
 std::vector<Bytes> FlickerAnswers(int count) {
@@ -103,12 +98,6 @@ void Export(benchmark::State& state, const char* fileName) {
 
 void BM_ExportCsv(benchmark::State& state) { Export(state, "flick.csv"); }
 void BM_ExportWorkbook(benchmark::State& state) { Export(state, "flick.xls"); }
-
-std::size_t PolledReads(const testsupport::FakeMeter& meter) {
-  std::size_t n = 0;
-  for (uint8_t command : meter.Commands()) n += command != testsupport::FakeMeter::kSetup ? 1 : 0;
-  return n;
-}
 
 // Answers decoded per second against a meter that answers at once, with
 // the flicker list holding range(0) rows and in front; the meter's flicker

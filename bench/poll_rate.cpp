@@ -12,14 +12,13 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "bench/poll_support.h"
 #include "meter_console/ufrmMain.h"
 #include "platform/application.h"
 #include "tests/support/fake_meter.h"
@@ -29,26 +28,13 @@
 
 namespace {
 
-// Runs the event loop as the program does (QTest::qWait would sleep 10 ms
-// between its turns and slow every hand-off to the main thread).
-void RunEventLoop(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-  loop.exec();
-}
+using bench::PolledReads;
+using bench::RunEventLoop;
 
 double ThreadCpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-// Answers the meter has been asked for, not counting the handshake: each
-// but the last was decoded before the next was released.
-std::size_t PolledReads(const testsupport::FakeMeter& meter) {
-  std::size_t n = 0;
-  for (uint8_t command : meter.Commands()) n += command != testsupport::FakeMeter::kSetup ? 1 : 0;
-  return n;
 }
 
 using testsupport::Bytes;

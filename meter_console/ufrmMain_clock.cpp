@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
+#include <functional>
 
 #include "meter_console/setting_controls.h"
 #include "meter_console/ufrmMain.h"

@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <memory>
@@ -19,6 +16,7 @@
 #include "tests/support/fake_meter.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/workbook_reader.h"
 
 namespace {
@@ -38,7 +36,7 @@ TEST(ExportFormat, TheExtensionInAnyLetterCaseDecides) {
     EXPECT_EQ(ExportFormatOf(QString::fromLatin1(name)), format) << name;
 }
 
-class LiveExport : public ::testing::Test {
+class LiveExport : public ::testing::Test, protected testsupport::TempFolder {
  protected:
   LiveExport() {
     platform::SetDesktopOpener([this](const QUrl& url) {
@@ -48,17 +46,7 @@ class LiveExport : public ::testing::Test {
   }
   ~LiveExport() override { platform::SetDesktopOpener({}); }
 
-  QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-  QByteArray Read(const char* name) const {
-    QFile file(Path(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-  }
-  void WriteOld(const char* name) const {
-    QFile file(Path(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("old contents");
-  }
-  QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+  void WriteOld(const char* name) const { ASSERT_TRUE(Write(name, "old contents")); }
 
   void Export(const QString& fileName) {
     dialogs.fileAnswers.push_back(fileName);
@@ -85,7 +73,6 @@ class LiveExport : public ::testing::Test {
            MissingBlock("Interharmonics-I") + flickBlock;
   }
 
-  QTemporaryDir dir;
   QList<QUrl> opened;
   testsupport::ScriptedDialogs dialogs;
   std::unique_ptr<TfrmMain> window = std::make_unique<TfrmMain>();

@@ -6,30 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <string>
 
 #include "tests/support/file_size_limit.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-class CsvWriterTest : public ::testing::Test {
+class CsvWriterTest : public ::testing::Test, protected testsupport::TempFolder {
  protected:
-  QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-  QByteArray Read(const char* name) const {
-    QFile file(Path(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-  }
-  void WriteOld(const char* name) const {
-    QFile file(Path(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("old contents");
-  }
-  QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
-
-  QTemporaryDir dir;
+  void WriteOld(const char* name) const { ASSERT_TRUE(Write(name, "old contents")); }
 };
 
 TEST_F(CsvWriterTest, FieldsAreJoinedLinesEndInCrLfAndOnlySpecialFieldsAreQuoted) {
@@ -102,7 +89,7 @@ TEST_F(CsvWriterTest, ACommittedFileReplacesTheOldOneAndAnAbandonedOneLeavesIt) 
 }
 
 TEST_F(CsvWriterTest, AFileThatCannotBeCreatedIsAnErrorNamingIt) {
-  ASSERT_TRUE(QDir(dir.path()).mkdir("taken.csv"));
+  ASSERT_TRUE(QDir().mkdir(Path("taken.csv")));
   for (const char* name : {"taken.csv", "missing/a.csv"}) {
     try {
       platform::CsvWriter csv(Path(name));

@@ -4,30 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include "tests/support/file_size_limit.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/workbook_reader.h"
 
 namespace {
 
-class WorkbookWriterTest : public ::testing::Test {
+class WorkbookWriterTest : public ::testing::Test, protected testsupport::TempFolder {
  protected:
-  QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-  QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
-  void WriteOld(const char* name) const {
-    QFile file(Path(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("old contents");
-  }
-  QByteArray Read(const char* name) const {
-    QFile file(Path(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
-
-  QTemporaryDir dir;
+  void WriteOld(const char* name) const { ASSERT_TRUE(Write(name, "old contents")); }
 };
 
 TEST_F(WorkbookWriterTest, SheetsKeepTheirOrderNamesTextCellsAndTheActiveSheet) {
