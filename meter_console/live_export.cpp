@@ -7,9 +7,6 @@
 
 namespace {
 
-int Columns(const QAbstractItemModel* Model) { return Model ? Model->columnCount() : 0; }
-int Rows(const QAbstractItemModel* Model) { return Model ? Model->rowCount() : 0; }
-
 QString Caption(const QAbstractItemModel* Model, int Column) {
   return Model->headerData(Column, Qt::Horizontal, Qt::DisplayRole).toString();
 }
@@ -33,10 +30,10 @@ void AddValueToCsv(platform::CsvWriter& Lst, const QAbstractItemModel* ListView,
                    const QString& Desc) {
   Lst.Field(Desc);
   Lst.EndLine();
-  const int columns = Columns(ListView);
+  const int columns = ListView->columnCount();
   for (int c = 0; c < columns; ++c) Lst.Field(Caption(ListView, c));
   Lst.EndLine();
-  const int rows = Rows(ListView);
+  const int rows = ListView->rowCount();
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) Lst.Field(Cell(ListView, r, c));
     Lst.EndLine();
@@ -52,9 +49,9 @@ void SaveToCsv(const QString& FileName, std::span<const TLiveTable> Tables) {
 
 void AddValueToExcel(platform::WorkbookWriter& Excel, int Sheet,
                      const QAbstractItemModel* ListView) {
-  const int columns = Columns(ListView);
+  const int columns = ListView->columnCount();
   for (int c = 0; c < columns; ++c) Excel.WriteText(Sheet, 0, c, Caption(ListView, c));
-  const int rows = Rows(ListView);
+  const int rows = ListView->rowCount();
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) Excel.WriteText(Sheet, r + 1, c, Cell(ListView, r, c));
 }

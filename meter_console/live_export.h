@@ -17,9 +17,7 @@ class WorkbookWriter;
 
 struct TLiveTable {
   QString Title;
-  // nullptr: a list the window does not have; written with no columns and
-  // no rows.
-  const QAbstractItemModel* Model = nullptr;
+  const QAbstractItemModel* Model;  // the list's
 };
 
 enum class TExportFormat { None, Csv, Workbook };

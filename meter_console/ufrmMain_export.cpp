@@ -1,8 +1,9 @@
 // The Export command: the seven live lists into a CSV file or a workbook
 // the user names, which is then opened with the desktop.
 
-#include <QAbstractItemView>
 #include <QGuiApplication>
+#include <QTreeView>
+#include <QTreeWidget>
 #include <array>
 #include <optional>
 
@@ -13,21 +14,6 @@
 #include "platform/save_file.h"
 
 namespace {
-
-struct TTableName {
-  const char* Title;
-  const char* List;  // the list's objectName
-};
-
-constexpr std::array<TTableName, 7> kTables = {{
-    {"Measure Data", "lvMeasure200msData"},
-    {"Harmonics-U", "lvHarmU"},
-    {"Harmonics-I", "lvHarmI"},
-    {"Harmonics-P", "lvHarmP"},
-    {"Interharmonics-U", "lviHarmU"},
-    {"Interharmonics-I", "lviHarmI"},
-    {"Flick", "lvFlick"},
-}};
 
 class BusyCursor {
  public:
@@ -48,13 +34,16 @@ void TfrmMain::mmExportClick() {
   const TExportFormat format = ExportFormatOf(*fileName);
   if (format == TExportFormat::None) return;
 
-  // The lists as they stand now, found by name.
-  std::array<TLiveTable, kTables.size()> tables;
-  for (std::size_t i = 0; i < kTables.size(); ++i) {
-    tables[i].Title = QString::fromLatin1(kTables[i].Title);
-    const auto* list = findChild<QAbstractItemView*>(QString::fromLatin1(kTables[i].List));
-    tables[i].Model = list != nullptr ? list->model() : nullptr;
-  }
+  // The lists as they stand now, always in this order.
+  const std::array<TLiveTable, 7> tables = {{
+      {QStringLiteral("Measure Data"), lvMeasure200msData->model()},
+      {QStringLiteral("Harmonics-U"), lvHarmU->model()},
+      {QStringLiteral("Harmonics-I"), lvHarmI->model()},
+      {QStringLiteral("Harmonics-P"), lvHarmP->model()},
+      {QStringLiteral("Interharmonics-U"), lviHarmU->model()},
+      {QStringLiteral("Interharmonics-I"), lviHarmI->model()},
+      {QStringLiteral("Flick"), lvFlick->model()},
+  }};
   try {
     BusyCursor busy;
     if (format == TExportFormat::Csv)

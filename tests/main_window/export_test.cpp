@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "meter_console/live_export.h"
 #include "meter_console/measure200ms.h"
@@ -23,6 +25,18 @@ namespace {
 
 using testsupport::FlickerRecord;
 using testsupport::MeterStamp;
+
+// The first line of `written` that is not as expected, for a failure message.
+std::string FirstDifference(const QByteArray& written, const QByteArray& expected) {
+  const QList<QByteArray> got = written.split('\n'), want = expected.split('\n');
+  for (qsizetype i = 0; i < std::max(got.size(), want.size()); ++i) {
+    const QByteArray a = got.value(i, "<none>"), b = want.value(i, "<none>");
+    if (a != b)
+      return " line " + std::to_string(i + 1) + ": " + a.toStdString() + " instead of " +
+             b.toStdString();
+  }
+  return {};
+}
 
 TEST(ExportFormat, TheExtensionInAnyLetterCaseDecides) {
   const std::pair<const char*, TExportFormat> cases[] = {
@@ -65,12 +79,29 @@ class LiveExport : public ::testing::Test, protected testsupport::TempFolder {
       block += QByteArray(row.Caption) + ',' + row.Value + ',' + row.Unit + "\r\n";
     return block + "\r\n";
   }
-  // A table whose list the window does not have yet.
-  static QByteArray MissingBlock(const char* title) { return QByteArray(title) + "\r\n\r\n\r\n"; }
-  static QByteArray File(const QByteArray& flickBlock) {
-    return MeasureBlock() + MissingBlock("Harmonics-U") + MissingBlock("Harmonics-I") +
-           MissingBlock("Harmonics-P") + MissingBlock("Interharmonics-U") +
-           MissingBlock("Interharmonics-I") + flickBlock;
+  // The spectrum tables as their lists show them before the first answer:
+  // orders 0 to 51, or interharmonic elements 0.0, 0.5 to 50.5, whose phase
+  // cell stays empty. `comma`: the locale writes a decimal comma.
+  static QByteArray HarmBlock(const char* title, const char* level) {
+    QByteArray block =
+        QByteArray(title) + "\r\nOrders,Freq(Hz)," + level + ",HRU(%),Phase(\xC2\xB0)\r\n";
+    for (int n = 0; n < 52; ++n) block += QByteArray::number(n) + ",0.0,0.0,0.00,0.0\r\n";
+    return block + "\r\n";
+  }
+  static QByteArray iHarmBlock(const char* title, const char* level, bool comma) {
+    QByteArray block = QByteArray(title) + "\r\nOrders,Freq(Hz)," + level +
+                       ",HRU(%),Phase(\xC2\xB0)\r\n0.0,0.0,0.0,0.00,\r\n";
+    for (int n = 0; n < 51; ++n) {
+      const QByteArray caption = QByteArray::number(n) + (comma ? ",5" : ".5");
+      block += (comma ? '"' + caption + '"' : caption) + ",0.0,0.0,0.00,\r\n";
+    }
+    return block + "\r\n";
+  }
+  static QByteArray File(const QByteArray& flickBlock, bool comma) {
+    return MeasureBlock() + HarmBlock("Harmonics-U", "Level(V)") +
+           HarmBlock("Harmonics-I", "Level(A)") + HarmBlock("Harmonics-P", "Level(W)") +
+           iHarmBlock("Interharmonics-U", "Level(V)", comma) +
+           iHarmBlock("Interharmonics-I", "Level(A)", comma) + flickBlock;
   }
 
   QList<QUrl> opened;
@@ -114,7 +145,9 @@ TEST_F(LiveExport, CsvBytesUnderADecimalPointAndADecimalComma) {
     window = std::make_unique<TfrmMain>();
     if (c.rows) AddFlickerRows();
     Export(Path(c.file));
-    EXPECT_EQ(Read(c.file), File(c.flick)) << c.file;
+    const QByteArray written = Read(c.file);
+    const QByteArray expected = File(c.flick, c.locale[0] == 'd');
+    EXPECT_TRUE(written == expected) << c.file << FirstDifference(written, expected);
   }
   EXPECT_TRUE(dialogs.boxes.empty());
   EXPECT_EQ(opened, (QList<QUrl>{QUrl::fromLocalFile(Path("empty.csv")),
@@ -147,6 +180,13 @@ TEST_F(LiveExport, AWorkbookHasASheetPerTableInOrderWithTextCells) {
   EXPECT_EQ(measure[0], (QStringList{"Name", "Value", "Unit"}));
   EXPECT_EQ(measure[1], (QStringList{"Urms", "0.00", "V"}));
   EXPECT_EQ(measure[18], (QStringList{"KF", "0.00", ""}));
+  const QList<QStringList>& harmP = book->rows["Harmonics-P"];
+  ASSERT_EQ(harmP.size(), 53);
+  EXPECT_EQ(harmP[0], (QStringList{"Orders", "Freq(Hz)", "Level(W)", "HRU(%)", "Phase(°)"}));
+  EXPECT_EQ(harmP[52], (QStringList{"51", "0.0", "0.0", "0.00", "0.0"}));
+  const QList<QStringList>& iharmI = book->rows["Interharmonics-I"];
+  ASSERT_EQ(iharmI.size(), 53);
+  EXPECT_EQ(iharmI[52], (QStringList{"50.5", "0.0", "0.0", "0.00", ""}));
   EXPECT_EQ(book->rows["Flick"], (QList<QStringList>{{"No.", "DateTime", "Pst", "Plt"},
                                                      {"1", "2024/05/17 09:05:03", "0.50", "19.99"},
                                                      {"2", "2024/05/17 09:05:13", "-", "1.25"}}));
