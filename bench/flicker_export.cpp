@@ -33,7 +33,7 @@ std::vector<Bytes> FlickerAnswers(int count) {
   std::vector<Bytes> answers;
   answers.reserve(static_cast<std::size_t>(count));
   const int64_t start = testsupport::MeterStamp(2024, 5, 17, 0, 0, 0);
-  constexpr int64_t kTenSeconds = 1000000000;
+  constexpr int64_t kTenSeconds = 1000000;  // in 10-microsecond units
   for (int i = 0; i < count; ++i)
     answers.push_back(testsupport::FlickerRecord(
         start + i * kTenSeconds, 0.1f + float(i % 300) * 0.05f, 0.2f + float(i % 100) * 0.1f));
