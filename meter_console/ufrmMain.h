@@ -380,6 +380,8 @@ class TfrmMain : public QMainWindow {
   // The last setup record received, replaced whole by every setup answer;
   // all zero until the first one.
   TcdPublicClass_TypeDef FSetupData{};
+
+  // Flicker list, clock group and status labels.
   QTreeView* lvFlick = nullptr;
   TFlickerModel* FFlickerModel = nullptr;
   QDateTimeEdit* dtedtAnalyzer = nullptr;

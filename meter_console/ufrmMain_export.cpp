@@ -1,7 +1,6 @@
 // The Export command: the seven live lists into a CSV file or a workbook
 // the user names, which is then opened with the desktop.
 
-#include <QGuiApplication>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <array>
@@ -9,21 +8,10 @@
 
 #include "meter_console/live_export.h"
 #include "meter_console/ufrmMain.h"
+#include "platform/busy_cursor.h"
 #include "platform/desktop_open.h"
 #include "platform/dialogs.h"
 #include "platform/save_file.h"
-
-namespace {
-
-class BusyCursor {
- public:
-  BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-}  // namespace
 
 void TfrmMain::mmExportClick() {
   platform::FileDialogOptions options;
@@ -45,7 +33,7 @@ void TfrmMain::mmExportClick() {
       {QStringLiteral("Flick"), lvFlick->model()},
   }};
   try {
-    BusyCursor busy;
+    platform::BusyCursor busy;
     if (format == TExportFormat::Csv)
       SaveToCsv(*fileName, tables);
     else
