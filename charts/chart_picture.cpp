@@ -1,7 +1,6 @@
 #include "charts/chart_picture.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 #include <csetjmp>
 #include <cstdio>
@@ -12,6 +11,7 @@
 
 #include "platform/custom_control.h"
 #include "platform/dialogs.h"
+#include "platform/save_file.h"
 
 namespace charts {
 namespace {
@@ -145,15 +145,14 @@ QByteArray EncodeJpeg(const QImage& picture) {
 }
 
 void WritePictureFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    throw std::runtime_error(
-        QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()).toStdString());
-  }
-  if (file.write(bytes) != bytes.size() || !file.commit()) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    throw std::runtime_error(QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason).toStdString());
+  // Through a temporary name and unbuffered: a full disk must not leave a
+  // cut picture in place of the one the user saved before.
+  try {
+    platform::SaveFile file(path);
+    file.Write(bytes.constData(), bytes.size());
+    file.Commit();
+  } catch (const platform::FileError& e) {
+    throw std::runtime_error(e.what());
   }
 }
 

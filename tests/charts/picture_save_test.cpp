@@ -10,6 +10,7 @@
 
 #include "charts/chart_picture.h"
 #include "tests/charts/pillar_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scripted_dialogs.h"
 
 namespace {
@@ -179,6 +180,24 @@ TEST_F(PictureSaveTest, AFileThatCannotBeWrittenGoesToTheErrorDisplay) {
   EXPECT_TRUE(dialogs.boxes[1].text.contains(Path("missing/folder.jpg")));
   EXPECT_TRUE(QFileInfo(Path("taken.bmp")).isDir());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+// A disk that fills while the picture is written: the picture saved
+// before stays whole, and no part of the new one is left beside it.
+TEST_F(PictureSaveTest, AWriteThatFailsPartWayLeavesTheOldPictureWhole) {
+  // Small enough to pass through a write buffer whole.
+  chart.resize(40, 40);
+  SaveAs(Path("kept.bmp"));
+  const QByteArray before = Read(Path("kept.bmp"));
+  ASSERT_GT(before.size(), 2000);
+  {
+    testsupport::FileSizeLimit limit(1000);
+    SaveAs(Path("kept.bmp"));
+  }
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].type, platform::MsgType::Error);
+  EXPECT_EQ(Read(Path("kept.bmp")), before);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.bmp"});
 }
 
 TEST(PictureEncoding, AnEmptyPictureIsAnErrorForJpegAndAHeaderForBitmap) {
