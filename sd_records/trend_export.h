@@ -1,0 +1,56 @@
+#pragma once
+// The trend export: one trend record's points between two times, written
+// into the four CSV files Base.csv (channels 0-16), UHarm.csv (17-68),
+// IHarm.csv (69-120) and Phase.csv (121-172) of a folder. The data file is
+// read once, front to back, and every block read yields its rows of all
+// four files, so memory stays bounded however long the record is. The
+// files are written under temporary names and take their own names only
+// when all four are whole: an error or a stop leaves none of them behind.
+//
+// Window-free, and safe on a worker thread: it reads only its arguments.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "platform/date_time.h"
+#include "platform/text_format.h"
+
+class TTrendRecordState;
+
+// What the user chose in the export dialog.
+struct TTrendExportChoice {
+  platform::TDateTime Start = 0;
+  platform::TDateTime Stop = 0;
+  bool Avg = true;
+  bool Max = true;
+  bool Min = true;
+};
+
+enum class TTrendExportResult {
+  Done,             // the four files are in place
+  Cancelled,        // stopped on request; no file written
+  NoRecord,         // the record state is not the data file's folder's, or has no interval
+  DataFileMissing,  // the data file does not exist
+  ReadFailed,       // the data file could not be read over the range
+  WriteFailed,      // a file could not be created or written (Error says why)
+};
+
+struct TTrendExportOutcome {
+  TTrendExportResult Result = TTrendExportResult::Done;
+  QString Error;  // the system's text for WriteFailed
+};
+
+// Called on the exporting thread now and then with the points written and
+// the points in all; returning false stops the export.
+using TTrendExportProgress = std::function<bool(int64_t Done, int64_t Total)>;
+
+// Writes the record's points from the one at or before Choice.Start to the
+// one at or after Choice.Stop into the four files in Folder, replacing files
+// of those names. DataFile is the record's DATA.DAT; Record a copy of the
+// state read from its folder; Formats a copy of the user's (the decimal
+// separator and the date-time text).
+TTrendExportOutcome ExportTrend(const TTrendRecordState& Record, const QString& DataFile,
+                                const TTrendExportChoice& Choice, const QString& Folder,
+                                const platform::CharFormats& Formats,
+                                const TTrendExportProgress& Progress);
