@@ -45,15 +45,22 @@ void CsvWriter::Field(QStringView text) {
 
 void CsvWriter::Field(std::string_view bytes) {
   Separate();
-  if (NeedsQuotes(bytes.data(), bytes.data() + bytes.size())) {
+  buffer_.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  EndField(buffer_.size() - static_cast<qsizetype>(bytes.size()));
+}
+
+void CsvWriter::EndField(qsizetype at) {
+  const char* begin = buffer_.constData() + at;
+  const char* end = buffer_.constData() + buffer_.size();
+  if (NeedsQuotes(begin, end)) {
+    const QByteArray field(begin, end - begin);
+    buffer_.resize(at);
     buffer_.append('"');
-    for (char c : bytes) {
+    for (char c : field) {
       if (c == '"') buffer_.append('"');
       buffer_.append(c);
     }
     buffer_.append('"');
-  } else {
-    buffer_.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
   }
   if (buffer_.size() >= kFlushBytes) Flush();
 }

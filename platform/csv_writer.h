@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringEncoder>
 #include <QStringView>
+#include <cstddef>
 #include <string_view>
 
 #include "platform/save_file.h"
@@ -32,14 +33,36 @@ class CsvWriter {
   // A field already in the file's encoding, such as a number the caller
   // wrote into a char buffer: copied as it is (quoted as text would be).
   void Field(std::string_view bytes);
+  // A field that `write` puts straight into the file's buffer, for the
+  // millions of numbers of a large export: write(first, last) writes at
+  // most `maxSize` bytes in the file's encoding and returns their end, as
+  // the char writers of number_chars.h and date_time_chars.h do. Quoted as
+  // text would be.
+  template <typename Write>
+  void FieldBy(std::size_t maxSize, Write&& write) {
+    Separate();
+    const qsizetype at = buffer_.size();
+    buffer_.resize(at + static_cast<qsizetype>(maxSize));
+    char* first = buffer_.data() + at;
+    const char* end = write(first, first + maxSize);
+    // A writer that found no room wrote nothing useful: too small a
+    // maxSize is the caller's fault, and leaves the field empty.
+    buffer_.resize(end ? end - buffer_.constData() : at);
+    EndField(at);
+  }
   // Ends the current line (an empty one when no field was written).
   void EndLine();
+  // Writes out what is buffered, so that Commit has only to put the file
+  // in place (a group of files can then all be written before any of them
+  // takes its name). FileError.
+  void Flush();
   // Writes what is buffered and puts the file in place. FileError.
   void Commit();
 
  private:
   void Separate();
-  void Flush();
+  // Quotes the field that starts at `at` where it needs it.
+  void EndField(qsizetype at);
 
   SaveFile file_;
   QStringEncoder encoder_;

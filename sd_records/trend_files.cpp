@@ -16,6 +16,12 @@
 
 namespace {
 
+// Points cut by a span between two times: the span to the nearest second,
+// halves upward, in whole intervals.
+int64_t PointsIn(int64_t fromMs, int64_t toMs, int64_t interval) {
+  return (std::llabs(toMs - fromMs) + 500) / 1000 / interval;
+}
+
 // How long the data file must be for a read follows the reading rule the
 // recordings have always been read by, which works in spans of 100 blocks
 // from the range's first block: the file must hold the whole span that
@@ -23,21 +29,6 @@ namespace {
 // every tail record when the range ends among them. A file is then short or
 // whole for the same ranges as it always was.
 constexpr int64_t cSpanBlocks = 100;
-
-int64_t NeededSize(const TTrendLayout& layout, int64_t first, int64_t last) {
-  const int64_t f = layout.FullBlocks();
-  if (last >= TTrendLayout::cBlockPoints * f) return layout.FileSize();
-  const int64_t firstBlock = first / TTrendLayout::cBlockPoints;
-  const int64_t lastBlock = last / TTrendLayout::cBlockPoints;
-  const int64_t spanEnd = firstBlock + cSpanBlocks * ((lastBlock - firstBlock) / cSpanBlocks + 1);
-  return TTrendLayout::cBlockSize * std::min(spanEnd, f + 1);
-}
-
-// Points cut by a span between two times: the span to the nearest second,
-// halves upward, in whole intervals.
-int64_t PointsIn(int64_t fromMs, int64_t toMs, int64_t interval) {
-  return (std::llabs(toMs - fromMs) + 500) / 1000 / interval;
-}
 
 // Gives `a` the length n. A buffer nothing else shares and that is large
 // enough is kept: a caller that reads channel after channel into one
@@ -102,29 +93,47 @@ int64_t GetSDTrendPtCount(const QString& FilePath) {
   return TrendPointCount(file.Size(), last);
 }
 
-bool GetSDTrend(const TTrendRecordState& Record, const QString& FileName,
-                platform::TDateTime StartTime, platform::TDateTime StopTime, int32_t Chl,
-                TTrendValue& Values, bool CheckNan) {
-  const QString folder = QFileInfo(FileName).path();
+int64_t TTrendRange::NeededFileSize() const {
+  const int64_t f = Layout.FullBlocks();
+  if (Last >= TTrendLayout::cBlockPoints * f) return Layout.FileSize();
+  const int64_t firstBlock = First / TTrendLayout::cBlockPoints;
+  const int64_t lastBlock = Last / TTrendLayout::cBlockPoints;
+  const int64_t spanEnd = firstBlock + cSpanBlocks * ((lastBlock - firstBlock) / cSpanBlocks + 1);
+  return TTrendLayout::cBlockSize * std::min(spanEnd, f + 1);
+}
+
+bool GetSDTrendRange(const TTrendRecordState& Record, const QString& Folder,
+                     platform::TDateTime StartTime, platform::TDateTime StopTime,
+                     TTrendRange& Range) {
   int64_t startMs, stopMs, recordStartMs, recordStopMs;
-  if (Chl < 0 || Chl >= cdNTDDataChSize || !Record.IsReadFrom(folder) ||
-      !trend_time::ToMs(StartTime, startMs) || !trend_time::ToMs(StopTime, stopMs) ||
+  if (!Record.IsReadFrom(Folder) || !trend_time::ToMs(StartTime, startMs) ||
+      !trend_time::ToMs(StopTime, stopMs) ||
       !trend_time::ToMs(Record.SDTrnedTimeStart(), recordStartMs) ||
       !trend_time::ToMs(Record.SDTrnedTimeStop(), recordStopMs))
     return false;
-
-  const TTrendLayout layout{GetSDTrendPtCount(folder)};
+  Range.Layout = TTrendLayout{GetSDTrendPtCount(Folder)};
   const int64_t interval = Record.SDTrendTimeInterval();
-  const int64_t first = PointsIn(recordStartMs, startMs, interval);
-  const int64_t last = layout.T - 1 - PointsIn(recordStopMs, stopMs, interval);
-  if (last < first) return true;
+  Range.First = PointsIn(recordStartMs, startMs, interval);
+  Range.Last = Range.Layout.T - 1 - PointsIn(recordStopMs, stopMs, interval);
   // The length file may have grown since the state was read.
-  if (last > Record.LastDatedPoint()) return false;
-  const int64_t n = last - first + 1;
+  return Range.Count() == 0 || Range.Last <= Record.LastDatedPoint();
+}
+
+bool GetSDTrend(const TTrendRecordState& Record, const QString& FileName,
+                platform::TDateTime StartTime, platform::TDateTime StopTime, int32_t Chl,
+                TTrendValue& Values, bool CheckNan) {
+  TTrendRange range;
+  if (Chl < 0 || Chl >= cdNTDDataChSize ||
+      !GetSDTrendRange(Record, QFileInfo(FileName).path(), StartTime, StopTime, range))
+    return false;
+  const int64_t n = range.Count();
+  if (n == 0) return true;
+  const TTrendLayout& layout = range.Layout;
+  const int64_t first = range.First, last = range.Last;
 
   platform::ReadOnlyFile file;
   if (!file.Open(FileName)) return false;
-  const int64_t needed = NeededSize(layout, first, last);
+  const int64_t needed = range.NeededFileSize();
   if (file.Size() < static_cast<uint64_t>(needed)) {
     qDebug("%s: %llu bytes, the read needs %lld", qUtf8Printable(FileName),
            static_cast<unsigned long long>(file.Size()), static_cast<long long>(needed));

@@ -34,6 +34,30 @@ bool ReadTrendProfile(const QString& folder, TcdNTDProfile_Typedef& Profile);
 // missing, unreadable or empty.
 int64_t GetSDTrendPtCount(const QString& FilePath);
 
+// The points a read of a record between two times returns, widened
+// outward to whole points: the first is the one at or before the start,
+// the last the one at or after the stop (spans to the record's start and
+// stop taken to the nearest second, halves upward, then to whole
+// intervals). Layout.T is the length file's count at the time of asking.
+struct TTrendRange {
+  TTrendLayout Layout;
+  int64_t First = 0;
+  int64_t Last = -1;
+
+  int64_t Count() const { return Last >= First ? Last - First + 1 : 0; }
+  // The bytes the data file must hold for the read; a shorter file fails
+  // it, as it always has.
+  int64_t NeededFileSize() const;
+};
+
+// The range of a read of the record in Folder between StartTime and
+// StopTime. False when Record was not read from Folder, a time is no date,
+// or the range reaches past the last point with a date (the length file
+// grew since the state was read).
+bool GetSDTrendRange(const TTrendRecordState& Record, const QString& Folder,
+                     platform::TDateTime StartTime, platform::TDateTime StopTime,
+                     TTrendRange& Range);
+
 // Reads channel Chl of the data file FileName (the record's DATA.DAT)
 // between StartTime and StopTime, widened outward to whole points: the
 // first point is the one at or before StartTime, the last the one at or
