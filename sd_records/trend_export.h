@@ -6,6 +6,8 @@
 // four files, so memory stays bounded however long the record is. The
 // files are written under temporary names and take their own names only
 // when all four are whole: an error or a stop leaves none of them behind.
+// (Only the renames themselves come one after another: should the system
+// refuse one, the files renamed before it are the new ones.)
 //
 // Window-free, and safe on a worker thread: it reads only its arguments.
 
@@ -41,8 +43,9 @@ struct TTrendExportOutcome {
   QString Error;  // the system's text for WriteFailed
 };
 
-// Called on the exporting thread now and then with the points written and
-// the points in all; returning false stops the export.
+// Called on the exporting thread with the points written and the points in
+// all: once before the first row, then after every block of 32 points;
+// returning false stops the export.
 using TTrendExportProgress = std::function<bool(int64_t Done, int64_t Total)>;
 
 // Writes the record's points from the one at or before Choice.Start to the
