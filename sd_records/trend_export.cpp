@@ -15,6 +15,10 @@ namespace {
 
 using Layout = TTrendLayout;
 
+// Points between two reports of progress: a few dozen a second at the
+// export's speed, so a stop is felt at once and the caller is not flooded.
+constexpr int64_t kReportPoints = 1024;
+
 // Reads the range's points block by block and hands each to the files
 // with its own time.
 class PointReader {
@@ -78,8 +82,12 @@ TTrendExportOutcome ExportTrendWith(const TTrendRecordState& Record, const QStri
     TTrendExportFiles files(Folder, Choice, Formats.DecimalSeparator, ValueText);
     files.WriteHeader(Record.Profile());
     PointReader reader(Record, Formats, files);
-    int64_t done = 0;
-    if (!Progress(done, total)) return {TTrendExportResult::Cancelled, {}};
+    int64_t done = 0, reported = 0;
+    const auto goOn = [&] {
+      reported = done;
+      return !Progress || Progress(done, total);
+    };
+    if (!goOn()) return {TTrendExportResult::Cancelled, {}};
 
     // Full blocks, each read whole: every channel's run of 32 points.
     const int64_t tailFirst = Layout::cBlockPoints * range.Layout.FullBlocks();
@@ -96,7 +104,7 @@ TTrendExportOutcome ExportTrendWith(const TTrendRecordState& Record, const QStri
                   Layout::cChannelRun);
       p += count;
       done += count;
-      if (!Progress(done, total)) return {TTrendExportResult::Cancelled, {}};
+      if (done - reported >= kReportPoints && !goOn()) return {TTrendExportResult::Cancelled, {}};
     }
     // Tail records: one read from the first wanted to the last.
     if (p <= range.Last) {
@@ -107,8 +115,8 @@ TTrendExportOutcome ExportTrendWith(const TTrendRecordState& Record, const QStri
         return {TTrendExportResult::ReadFailed, {}};
       reader.Rows(p, count, buffer.data(), Layout::cTailRecordSize, Layout::cPointSize);
       done += count;
-      if (!Progress(done, total)) return {TTrendExportResult::Cancelled, {}};
     }
+    if (done != reported && !goOn()) return {TTrendExportResult::Cancelled, {}};
     files.Commit();
   } catch (const platform::FileError& e) {
     return {TTrendExportResult::WriteFailed, e.Text()};

@@ -44,8 +44,8 @@ struct TTrendExportOutcome {
 };
 
 // Called on the exporting thread with the points written and the points in
-// all: once before the first row, then after every block of 32 points;
-// returning false stops the export.
+// all: once before the first row, then after about every thousand points
+// and after the last; returning false stops the export. May be empty.
 using TTrendExportProgress = std::function<bool(int64_t Done, int64_t Total)>;
 
 // Writes the record's points from the one at or before Choice.Start to the

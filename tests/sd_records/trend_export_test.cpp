@@ -106,11 +106,13 @@ class TrendExportTest : public ::testing::Test {
     if (choice.Avg) columns << "AVG";
     if (choice.Max) columns << "MAX";
     if (choice.Min) columns << "MIN";
-    const QJsonObject spec{
-        {"locale", locale},      {"start", QJsonArray{2014, 6, 1, 9, 0, 0}},
-        {"interval", static_cast<qint64>(kInterval)}, {"first", static_cast<qint64>(first)},
-        {"last", static_cast<qint64>(last)},          {"columns", QJsonArray::fromStringList(columns)},
-        {"names", names}};
+    const QJsonObject spec{{"locale", locale},
+                           {"start", QJsonArray{2014, 6, 1, 9, 0, 0}},
+                           {"interval", static_cast<qint64>(kInterval)},
+                           {"first", static_cast<qint64>(first)},
+                           {"last", static_cast<qint64>(last)},
+                           {"columns", QJsonArray::fromStringList(columns)},
+                           {"names", names}};
     ASSERT_TRUE(work.Write("golden.json", QJsonDocument(spec).toJson()));
     ASSERT_TRUE(QDir().mkpath(work.Path("golden")));
     QProcess python;
@@ -212,6 +214,14 @@ TEST_F(TrendExportTest, AStopLeavesTheFolderAsItWas) {
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(OutFiles(), QStringList{"Base.csv"});
   EXPECT_EQ(ReadOut("Base.csv"), "old");
+}
+
+TEST_F(TrendExportTest, ADataFileThatShrinksDuringTheExportLeavesNoFile) {
+  // As when the card is pulled out: the reads after the first report fail.
+  const TTrendExportOutcome outcome = Export(
+      Range(0, kPoints - 1), [&](int64_t, int64_t) { return QFile::resize(DataFile(), 66432); });
+  EXPECT_EQ(outcome.Result, TTrendExportResult::ReadFailed);
+  EXPECT_TRUE(OutFiles().isEmpty()) << OutFiles().join(' ').toStdString();
 }
 
 TEST_F(TrendExportTest, AWriteErrorLeavesTheFolderAsItWasAndSaysWhy) {
