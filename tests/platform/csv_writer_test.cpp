@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -38,11 +39,15 @@ TEST_F(CsvWriterTest, FieldsAreJoinedLinesEndInCrLfAndOnlySpecialFieldsAreQuoted
   {
     platform::CsvWriter csv(Path("t.csv"));
     for (const Case& c : cases) {
-      // Each text twice on its line: as text and as bytes already encoded.
+      // Each text three times on its line: as text, as bytes already
+      // encoded, and as bytes written straight into the buffer.
+      const std::string utf8 = c.text.toUtf8().toStdString();
       csv.Field(c.text);
-      csv.Field(std::string_view(c.text.toUtf8().toStdString()));
+      csv.Field(std::string_view(utf8));
+      csv.FieldBy(utf8.size() + 4,
+                  [&](char* first, char*) { return std::copy(utf8.begin(), utf8.end(), first); });
       csv.EndLine();
-      expected += c.bytes + ',' + c.bytes + "\r\n";
+      expected += c.bytes + ',' + c.bytes + ',' + c.bytes + "\r\n";
     }
     csv.EndLine();
     expected += "\r\n";
