@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -93,6 +94,20 @@ class QtDialogs final : public DialogBackend {
     if (dir.isEmpty()) return std::nullopt;
     return dir;
   }
+
+  std::optional<QString> SelectDirectory(QWidget* owner) override {
+    // A desktop's native chooser may lack the new-folder button or the
+    // edit box; Qt's own has both and refuses a typed path that is no
+    // folder. Nothing is chosen beforehand: it opens at the user's home.
+    QFileDialog dialog(owner);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(QDir::homePath());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front();
+  }
+
+  int Exec(QDialog& dialog) override { return dialog.exec(); }
 };
 
 QtDialogs& QtBackend() {

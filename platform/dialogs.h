@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace platform {
@@ -41,6 +42,13 @@ class DialogBackend {
   virtual std::optional<QString> OpenFileName(QWidget* owner, const FileDialogOptions& options) = 0;
   virtual std::optional<QString> Directory(QWidget* owner, const QString& caption,
                                            const QString& initialDir) = 0;
+  // The folder chooser in Qt's own style on every desktop: the whole file
+  // system, a button that makes a new folder, an edit box for typing a
+  // path, and a typed path accepted only when it names a folder.
+  virtual std::optional<QString> SelectDirectory(QWidget* owner) = 0;
+  // Runs one of the program's own dialogs modally and returns its result
+  // (QDialog::Accepted or Rejected).
+  virtual int Exec(QDialog& dialog) = 0;
 };
 
 // A "Description|pattern|..." filter as Qt's name filters, one per entry:

@@ -20,6 +20,7 @@
 
 #include "sd_records/card_tree_model.h"
 #include "sd_records/event_view.h"
+#include "sd_records/trend_export_job.h"
 #include "sd_records/trend_view.h"
 
 namespace {
@@ -59,7 +60,11 @@ TSDCardBrowser::TSDCardBrowser(QDockWidget* dpStore, const TValueFormatter& Form
   dpStore->setWidget(splitter);
 }
 
-TSDCardBrowser::~TSDCardBrowser() { delete pnlStore; }
+TSDCardBrowser::~TSDCardBrowser() {
+  // An export still running stops before the widgets it reports to go.
+  delete FExportJob;
+  delete pnlStore;
+}
 
 void TSDCardBrowser::CreateFilesGroup() {
   gbFiles = new QGroupBox(QStringLiteral(" Files "), pnlStore);

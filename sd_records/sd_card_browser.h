@@ -10,6 +10,8 @@
 //
 // The Event and Trend pages are containers that the event and trend views
 // fill; ShowEvent, ShowTrend and the export command are where they hook in.
+// The trend export alone runs on a worker thread of its own, which the
+// browser cancels and waits for when it is freed.
 
 #include <QObject>
 #include <QPointer>
@@ -29,9 +31,11 @@ class QTreeView;
 class QWidget;
 class TCardTreeModel;
 class TEventView;
+class TTrendExportJob;
 class TTrendView;
 class TValueFormatter;
 struct TCardNode;
+struct TTrendExportOutcome;
 
 class TSDCardBrowser : public QObject {
   Q_OBJECT
@@ -90,8 +94,11 @@ class TSDCardBrowser : public QObject {
   // Lists a trend recording and plots its channel 0.
   void ShowTrend(const QString& FolderName);
 
-  // --- Filled by the trend export ---
+  // --- The trend export ---
+  // Exports the selected recording, shown in the Trend page, into a folder
+  // the user chooses; one export at a time.
   void miExportTrendClick();
+  bool ExportingTrend() const { return FExportJob != nullptr; }
 
   // Controls, and the tree's model, named as the tests know them.
   QGroupBox* gbFiles = nullptr;
@@ -118,10 +125,12 @@ class TSDCardBrowser : public QObject {
   void CreateDetailPages();
   void ShowScreenshot(const QString& FileName);
   void PopupAt(const QPoint& GlobalPos);
+  void ExportTrendFinished(const TTrendExportOutcome& Outcome, const QString& Folder);
 
   const TValueFormatter& FFormatter;
   // The panel in the dock, deleted with the browser unless the dock went
   // first.
   QPointer<QWidget> pnlStore;
-  QObject* FTreeViewport = nullptr;  // compared with, never used
+  QObject* FTreeViewport = nullptr;       // compared with, never used
+  TTrendExportJob* FExportJob = nullptr;  // the export running, a child of the browser
 };

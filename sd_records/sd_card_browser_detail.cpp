@@ -1,7 +1,9 @@
 // What the selected entry shows: its page, its size and date, the
-// screenshot, and the tree's popup menu.
+// screenshot, and the tree's popup menu with the trend export.
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QItemSelectionModel>
@@ -12,13 +14,17 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
+#include <memory>
 
+#include "platform/desktop_open.h"
 #include "platform/dialogs.h"
 #include "platform/text_format.h"
 #include "sd_records/card_tree_model.h"
 #include "sd_records/event_view.h"
 #include "sd_records/sd_card_browser.h"
+#include "sd_records/trend_export_job.h"
 #include "sd_records/trend_view.h"
+#include "sd_records/ufrmExportSet.h"
 
 void TSDCardBrowser::HideSDDetailTabs() {
   pcSDDetail->tabBar()->hide();
@@ -120,7 +126,89 @@ void TSDCardBrowser::ShowEvent(const QString& FileName) { FEventView->ShowEvent(
 void TSDCardBrowser::InitTrendWaveform() { FTrendView->InitTrendWaveform(); }
 void TSDCardBrowser::ShowTrend(const QString& FolderName) { FTrendView->ShowTrend(FolderName); }
 
-// --- Where the trend export hooks in ---
+// --- The trend export ---
 
-// The trend export writes the selected recording (SelectedNode()->Path).
-void TSDCardBrowser::miExportTrendClick() {}
+namespace {
+
+void Warn(QWidget* Owner, const QString& Text) {
+  platform::MessageBox(Text, platform::MsgType::Warning, platform::MsgButtons::Ok, Owner);
+}
+
+// The range and statistics the user chose for `Record`, or nothing when he
+// cancelled. The dialog is the one frmTrendExportSet names while it is open.
+std::optional<TTrendExportChoice> AskTrendExportChoice(QWidget* Owner,
+                                                       const TTrendRecordState& Record) {
+  frmTrendExportSet = new TfrmTrendExportSet(Owner);
+  const std::unique_ptr<TfrmTrendExportSet> dialog(frmTrendExportSet);
+  dialog->SetStartTime(Record.SDTrnedTimeStart());
+  dialog->SetStopTime(Record.SDTrnedTimeStop());
+  std::optional<TTrendExportChoice> choice;
+  if (platform::Dialogs().Exec(*dialog) == QDialog::Accepted)
+    choice = TTrendExportChoice{dialog->StartTime(), dialog->StopTime(), dialog->cbAvg->isChecked(),
+                                dialog->cbMax->isChecked(), dialog->cbMin->isChecked()};
+  frmTrendExportSet = nullptr;
+  return choice;
+}
+
+}  // namespace
+
+void TSDCardBrowser::miExportTrendClick() {
+  const TCardNode* node = SelectedNode();
+  if (node == nullptr || !node->Children.empty() || FExportJob != nullptr) return;
+  // The tree may be built anew while the dialogs below are open: the node
+  // is not looked at again, and the record is the one shown now.
+  const QString folder = node->Path;
+  const TTrendRecordState record = FTrendView->Record();
+  QWidget* owner = tvSD->window();
+  // A folder whose record could not be read leaves the state of the one
+  // shown before; its bounds and names are not this folder's.
+  if (!record.IsReadFrom(folder) || record.SDTrendTimeInterval() == 0) {
+    Warn(owner, QStringLiteral("Failed to open trend files."));
+    return;
+  }
+  const std::optional<TTrendExportChoice> choice = AskTrendExportChoice(owner, record);
+  if (!choice) return;
+  const std::optional<QString> target = platform::Dialogs().SelectDirectory(owner);
+  if (!target) return;
+  const QString dataFile = QDir(folder).filePath(QStringLiteral("DATA.DAT"));
+  if (!QFileInfo::exists(dataFile)) {
+    Warn(owner, QStringLiteral("The data file not found."));
+    return;
+  }
+  miExportTrend->setEnabled(false);
+  FExportJob = new TTrendExportJob(owner, record, dataFile, *choice, *target,
+                                   [this, folder = *target](const TTrendExportOutcome& Outcome) {
+                                     ExportTrendFinished(Outcome, folder);
+                                   });
+  FExportJob->setParent(this);
+}
+
+void TSDCardBrowser::ExportTrendFinished(const TTrendExportOutcome& Outcome,
+                                         const QString& Folder) {
+  FExportJob->deleteLater();
+  FExportJob = nullptr;
+  miExportTrend->setEnabled(true);
+  QWidget* owner = tvSD->window();
+  switch (Outcome.Result) {
+    case TTrendExportResult::Done:
+      platform::OpenWithDesktop(Folder);
+      platform::MessageBox(QStringLiteral("Succeed to export files."),
+                           platform::MsgType::Information, platform::MsgButtons::Ok, owner);
+      break;
+    case TTrendExportResult::Cancelled:
+      break;
+    case TTrendExportResult::NoRecord:
+      Warn(owner, QStringLiteral("Failed to open trend files."));
+      break;
+    case TTrendExportResult::DataFileMissing:
+      Warn(owner, QStringLiteral("The data file not found."));
+      break;
+    case TTrendExportResult::ReadFailed:
+      Warn(owner, QStringLiteral("Failed to open the data file."));
+      break;
+    case TTrendExportResult::WriteFailed:
+      // As the other exports show a file that cannot be written.
+      platform::ShowApplicationError(Outcome.Error);
+      break;
+  }
+}

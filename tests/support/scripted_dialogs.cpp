@@ -1,5 +1,7 @@
 #include "tests/support/scripted_dialogs.h"
 
+#include <QDialog>
+
 namespace testsupport {
 namespace {
 
@@ -39,7 +41,23 @@ std::optional<QString> ScriptedDialogs::OpenFileName(QWidget*,
 }
 
 std::optional<QString> ScriptedDialogs::Directory(QWidget*, const QString&, const QString&) {
+  ++directoryRequests;
   return TakeFront<std::optional<QString>>(directoryAnswers, std::nullopt);
+}
+
+std::optional<QString> ScriptedDialogs::SelectDirectory(QWidget*) {
+  ++directoryRequests;
+  return TakeFront<std::optional<QString>>(directoryAnswers, std::nullopt);
+}
+
+int ScriptedDialogs::Exec(QDialog& dialog) {
+  dialogsRun.push_back(dialog.objectName());
+  dialog.setResult(QDialog::Rejected);
+  if (dialogScripts.empty()) return QDialog::Rejected;
+  const std::function<void(QDialog&)> script = std::move(dialogScripts.front());
+  dialogScripts.pop_front();
+  script(dialog);
+  return dialog.result();
 }
 
 }  // namespace testsupport

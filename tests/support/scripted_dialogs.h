@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,10 +32,17 @@ class ScriptedDialogs final : public platform::DialogBackend {
   // Answers, taken in order; an empty queue answers Ok / cancels a dialog.
   std::deque<platform::MsgResult> messageAnswers;
   std::deque<std::optional<QString>> fileAnswers;
+  // Folder choosers of either kind answer from here.
   std::deque<std::optional<QString>> directoryAnswers;
+  // The program's own modal dialogs: each script works the dialog (which
+  // is not shown unless the script shows it) and Exec returns the result
+  // it left; with none left the dialog is cancelled.
+  std::deque<std::function<void(QDialog&)>> dialogScripts;
 
   std::vector<Box> boxes;
   std::vector<FileRequest> fileRequests;
+  int directoryRequests = 0;
+  std::vector<QString> dialogsRun;  // objectNames of the dialogs Exec ran
 
   platform::MsgResult Message(QWidget* owner, const QString& text, platform::MsgType type,
                               platform::MsgButtons buttons) override;
@@ -44,6 +52,8 @@ class ScriptedDialogs final : public platform::DialogBackend {
                                       const platform::FileDialogOptions& options) override;
   std::optional<QString> Directory(QWidget* owner, const QString& caption,
                                    const QString& initialDir) override;
+  std::optional<QString> SelectDirectory(QWidget* owner) override;
+  int Exec(QDialog& dialog) override;
 };
 
 }  // namespace testsupport
