@@ -15,6 +15,7 @@ namespace {
 // A short export ends before its dialog would flash up.
 constexpr int kShowAfterMs = 500;
 constexpr int kSteps = 1000;
+constexpr int kMinWidth = 360;
 
 TTrendExporter& Exporter() {
   static TTrendExporter exporter;
@@ -40,6 +41,7 @@ TTrendExportJob::TTrendExportJob(QWidget* Owner, const TTrendRecordState& Record
   FBar = new QProgressBar(FProgress);
   FProgress->setBar(FBar);
   FProgress->setRange(0, kSteps);
+  FProgress->setMinimumWidth(kMinWidth);
   FProgress->setWindowModality(Qt::WindowModal);
   FProgress->setAutoReset(false);
   FProgress->setAutoClose(false);

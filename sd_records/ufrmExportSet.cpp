@@ -122,6 +122,10 @@ void TfrmTrendExportSet::CreateControls() {
                                   QStringLiteral("Cancel"), this),
                   "BitBtn2", {345, 182, 75, 25});
 
+  // Enter in a picker means OK, not Default.
+  BitBtn1->setDefault(true);
+  btnDefault->setAutoDefault(false);
+
   connect(btnDefault, &QPushButton::clicked, this, [this] { btnDefaultClick(); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
