@@ -49,14 +49,23 @@ class ScopedExporter {
   ~ScopedExporter() { SetTrendExporter({}); }
 };
 
-// An export that reports half its work, then waits to be stopped.
-TTrendExportOutcome ExportUntilStopped(std::atomic<bool>& started, std::atomic<bool>& stopped,
-                                       const TTrendExportProgress& Progress) {
-  started = true;
-  while (Progress(50, 100)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  stopped = true;
-  return {TTrendExportResult::Cancelled, {}};
-}
+// An export that reports half its work, then waits to be stopped; in place
+// of the real one for the life of the object.
+class ExportUntilStopped {
+ public:
+  std::atomic<bool> started{false};
+  std::atomic<bool> stopped{false};
+
+ private:
+  ScopedExporter exporter_{
+      [this](const TTrendRecordState&, const QString&, const TTrendExportChoice&, const QString&,
+             const platform::CharFormats&, const TTrendExportProgress& Progress) {
+        started = true;
+        while (Progress(50, 100)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        stopped = true;
+        return TTrendExportOutcome{TTrendExportResult::Cancelled, {}};
+      }};
+};
 
 class TrendExport : public ::testing::Test {
  protected:
@@ -226,12 +235,7 @@ TEST_F(TrendExport, EachEndIsToldAsTheProgramTellsIt) {
 }
 
 TEST_F(TrendExport, ShowsItsProgressAndStopsOnCancel) {
-  std::atomic<bool> started{false}, stopped{false};
-  ScopedExporter exporter([&](const TTrendRecordState&, const QString&, const TTrendExportChoice&,
-                              const QString&, const platform::CharFormats&,
-                              const TTrendExportProgress& Progress) {
-    return ExportUntilStopped(started, stopped, Progress);
-  });
+  ExportUntilStopped exporter;
   Select("R0007");
   AnswerOkAndFolder();
   command->trigger();
@@ -248,26 +252,21 @@ TEST_F(TrendExport, ShowsItsProgressAndStopsOnCancel) {
   ASSERT_NE(cancel, nullptr);
   QTest::mouseClick(cancel, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return command->isEnabled(); }, 5000));
-  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(exporter.stopped);
   EXPECT_TRUE(dialogs.boxes.empty());
   EXPECT_TRUE(QTest::qWaitFor([&] { return Progress() == nullptr; }, 1000));
 }
 
 TEST_F(TrendExport, ClosingTheWindowStopsTheExportAndWaitsForIt) {
-  std::atomic<bool> started{false}, stopped{false};
-  ScopedExporter exporter([&](const TTrendRecordState&, const QString&, const TTrendExportChoice&,
-                              const QString&, const platform::CharFormats&,
-                              const TTrendExportProgress& Progress) {
-    return ExportUntilStopped(started, stopped, Progress);
-  });
+  ExportUntilStopped exporter;
   Select("R0007");
   AnswerOkAndFolder();
   command->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return exporter.started.load(); }, 5000));
 
   window->close();
   window.reset();
-  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(exporter.stopped);
   QTest::qWait(20);
   EXPECT_TRUE(dialogs.boxes.empty());
 }
