@@ -98,7 +98,6 @@ class TSDCardBrowser : public QObject {
   // Exports the selected recording, shown in the Trend page, into a folder
   // the user chooses; one export at a time.
   void miExportTrendClick();
-  bool ExportingTrend() const { return FExportJob != nullptr; }
 
   // Controls, and the tree's model, named as the tests know them.
   QGroupBox* gbFiles = nullptr;

@@ -91,7 +91,7 @@ bool TTrendExportJob::Report(int64_t Done, int64_t Total) {
 
 void TTrendExportJob::ShowProgress() {
   FProgressPosted.store(false);
-  if (FCancel.load()) return;
+  if (FCancel.load() || !FProgress) return;
   const int64_t total = FTotal.load(std::memory_order_relaxed);
   const int64_t done = FDone.load(std::memory_order_relaxed);
   if (total <= 0) return;

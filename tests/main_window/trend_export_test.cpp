@@ -175,6 +175,26 @@ TEST_F(TrendExport, AFolderWhoseRecordWasNotReadIsRefusedBeforeAnyDialog) {
   EXPECT_EQ(dialogs.directoryRequests, 0);
 }
 
+TEST_F(TrendExport, AMissingDataFileIsToldBeforeTheExportStarts) {
+  bool exported = false;
+  ScopedExporter exporter([&](const TTrendRecordState&, const QString&, const TTrendExportChoice&,
+                              const QString&, const platform::CharFormats&,
+                              const TTrendExportProgress&) {
+    exported = true;
+    return TTrendExportOutcome{};
+  });
+  Select("R0007");
+  ASSERT_TRUE(QFile::remove(card.Path("KQV71/TREND/R0007/DATA.DAT")));
+  AnswerOkAndFolder();
+  command->trigger();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text.toStdString(), "The data file not found.");
+  EXPECT_EQ(dialogs.boxes[0].type, MsgType::Warning);
+  EXPECT_TRUE(command->isEnabled());
+  QTest::qWait(20);
+  EXPECT_FALSE(exported);
+}
+
 TEST_F(TrendExport, EachEndIsToldAsTheProgramTellsIt) {
   struct Case {
     TTrendExportOutcome outcome;
