@@ -35,14 +35,16 @@ TTrendExportJob::TTrendExportJob(QWidget* Owner, const TTrendRecordState& Record
   FProgress->setWindowTitle(QApplication::applicationName());
   FProgress->setLabelText(
       QStringLiteral("Exporting %1 ...").arg(QFileInfo(DataFile).absoluteDir().dirName()));
-  // The dialog's own setValue runs the event loop once the dialog is shown
-  // modally; the worker's reports arrive as events, so the bar is set
-  // directly and nothing runs inside a report.
+  // The dialog's own setValue may run the event loop; the worker's reports
+  // arrive as events, so the bar is set directly and nothing runs inside a
+  // report.
   FBar = new QProgressBar(FProgress);
   FProgress->setBar(FBar);
   FProgress->setRange(0, kSteps);
   FProgress->setMinimumWidth(kMinWidth);
-  FProgress->setWindowModality(Qt::WindowModal);
+  // Modeless: the window stays usable meanwhile, and closing it ends the
+  // export (a modal dialog would keep the window from closing).
+  FProgress->setWindowModality(Qt::NonModal);
   FProgress->setAutoReset(false);
   FProgress->setAutoClose(false);
   FProgress->setMinimumDuration(kShowAfterMs);

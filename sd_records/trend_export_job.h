@@ -1,7 +1,7 @@
 #pragma once
 // One trend export run on a worker thread while the window carries on
-// (polling and decoding go on). Its progress shows in a dialog that blocks
-// the window it belongs to and offers Cancel.
+// (polling and decoding go on). Its progress shows in a modeless dialog
+// above that window, with Cancel.
 //
 // The worker reads only its own copies of the record state, the choice and
 // the user's formats, and never touches a widget: it hands its progress and
@@ -32,7 +32,7 @@ class TTrendExportJob : public QObject {
   using TFinished = std::function<void(const TTrendExportOutcome& Outcome)>;
 
   // Starts exporting at once. `Owner` is the window the progress dialog
-  // blocks; the job copies what the worker reads.
+  // stays above; the job copies what the worker reads.
   TTrendExportJob(QWidget* Owner, const TTrendRecordState& Record, const QString& DataFile,
                   const TTrendExportChoice& Choice, const QString& Folder, TFinished Finished);
   ~TTrendExportJob() override;

@@ -260,7 +260,7 @@ TEST_F(TrendExport, ShowsItsProgressAndStopsOnCancel) {
   AnswerOkAndFolder();
   command->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&] { return Progress() && Progress()->isVisible(); }, 5000));
-  EXPECT_EQ(Progress()->windowModality(), Qt::WindowModal);
+  EXPECT_EQ(Progress()->windowModality(), Qt::NonModal);  // the window can still close
   ASSERT_TRUE(QTest::qWaitFor([&] { return Progress()->value() == 500; }, 5000));
 
   // One export at a time.
