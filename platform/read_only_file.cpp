@@ -46,9 +46,15 @@ bool ReadOnlyFile::ReadAt(std::uint64_t pos, void* data, std::size_t size) const
   while (size > 0) {
     const ssize_t n = ::pread(fd_, out, size, static_cast<off_t>(pos));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // The file shrank since it was opened, or the card went away.
-      const int error = n < 0 ? errno : EIO;
+    if (n == 0) {
+      // The file shrank since it was opened.
+      qDebug("%s: the file ended early: %zu more bytes wanted at offset %llu",
+             qUtf8Printable(path_), size, static_cast<unsigned long long>(pos));
+      return false;
+    }
+    if (n < 0) {
+      // The card went away, or the system failed the read.
+      const int error = errno;
       qDebug("%s: read: %s (%d)", qUtf8Printable(path_), std::strerror(error), error);
       return false;
     }

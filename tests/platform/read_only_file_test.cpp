@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QtDebug>
 
 namespace {
 
@@ -37,9 +39,17 @@ TEST_F(ReadOnlyFileTest, AFileThatShrinksAfterOpeningFailsTheReadNotTheProcess) 
   ReadOnlyFile file;
   ASSERT_TRUE(file.Open(path));
   ASSERT_TRUE(QFile::resize(path, 5));
+  static QStringList log;
+  const QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& line) { log.append(line); });
   char buf[4];
+  // The log says where the file ended, not that the system failed a read.
   EXPECT_FALSE(file.ReadAt(6, buf, 4));
+  EXPECT_FALSE(file.ReadAt(3, buf, 4));
   EXPECT_TRUE(file.ReadAt(1, buf, 4));
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(log, QStringList({path + ": the file ended early: 4 more bytes wanted at offset 6",
+                              path + ": the file ended early: 2 more bytes wanted at offset 5"}));
 }
 
 TEST_F(ReadOnlyFileTest, OnlyRegularFilesOpen) {
