@@ -76,6 +76,11 @@ void CsvWriter::Flush() {
   buffer_.resize(0);  // keeps the capacity
 }
 
+void CsvWriter::Sync() {
+  Flush();
+  file_.Sync();
+}
+
 void CsvWriter::Commit() {
   Flush();
   file_.Commit();

@@ -52,14 +52,15 @@ class CsvWriter {
   }
   // Ends the current line (an empty one when no field was written).
   void EndLine();
-  // Writes out what is buffered, so that Commit has only to put the file
-  // in place (a group of files can then all be written before any of them
-  // takes its name). FileError.
-  void Flush();
-  // Writes what is buffered and puts the file in place. FileError.
+  // Writes out what is buffered and puts it on the disk, so that Commit has
+  // only to put the file in place (a group of files can then all be on the
+  // disk before any of them takes its name). FileError.
+  void Sync();
+  // Writes what is buffered, syncs it and puts the file in place. FileError.
   void Commit();
 
  private:
+  void Flush();
   void Separate();
   // Quotes the field that starts at `at` where it needs it.
   void EndField(qsizetype at);

@@ -8,9 +8,15 @@
 // Writes go straight to the system: a short write is an error at once.
 // (Through Qt's own write buffer, a write that fails only when the buffer is
 // flushed at commit would still be committed, cut short.)
+//
+// Sync and Commit are apart so that a group of files that belong together
+// can all be on the disk before the first of them takes its name: a power
+// cut or a pulled stick while they are renamed then leaves each file whole,
+// old or new, rather than a new one beside old ones still unwritten.
 
 #include <QSaveFile>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 namespace platform {
@@ -32,14 +38,26 @@ class SaveFile {
 
   // "Cannot write file "<path>". <reason>" unless every byte was written.
   void Write(const char* data, qint64 size);
-  // Puts the file in place of the target; the same error when it cannot.
+  // Puts what was written on the disk, still under the temporary name; the
+  // same error when the system cannot.
+  void Sync();
+  // Syncs what was written since the last Sync, then puts the file in place
+  // of the target; the same error when either fails.
   void Commit();
 
  private:
-  [[noreturn]] void ThrowWriteError() const;
+  [[noreturn]] void ThrowWriteError(const QString& reason) const;
 
   QString path_;
   QSaveFile file_;
+  bool synced_ = false;
 };
+
+// The call Sync makes: fdatasync, unless a test installed another to see
+// when files are synced or to make a sync fail (it returns 0, or -1 with
+// errno set, as fdatasync does). An empty one restores fdatasync. Install
+// it while nothing is being saved.
+using SyncCall = std::function<int(int fd)>;
+void SetSyncCall(SyncCall call);
 
 }  // namespace platform

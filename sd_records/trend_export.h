@@ -5,9 +5,9 @@
 // read once, front to back, and every block read yields its rows of all
 // four files, so memory stays bounded however long the record is. The
 // files are written under temporary names and take their own names only
-// when all four are whole: an error or a stop leaves none of them behind.
-// (Only the renames themselves come one after another: should the system
-// refuse one, the files renamed before it are the new ones.)
+// when all four are whole and on the disk: an error or a stop leaves none of
+// them behind. (Only the renames themselves come one after another: should
+// the system refuse one, the files renamed before it are the new ones.)
 //
 // Window-free, and safe on a worker thread: it reads only its arguments.
 

@@ -62,8 +62,10 @@ void TTrendExportFiles::WriteRow(std::string_view Time, const uint8_t* Point,
 }
 
 void TTrendExportFiles::Commit() {
-  // Everything is written before any file takes its name, so a full disk
-  // leaves the folder as it was.
-  for (const File& file : files_) file.Csv->Flush();
+  // All four are on the disk before the first takes its name: a full disk
+  // or a failed sync leaves the folder as it was, and a power cut or a
+  // pulled stick during the renames leaves no new file beside an old one
+  // whose successor was never written.
+  for (const File& file : files_) file.Csv->Sync();
   for (const File& file : files_) file.Csv->Commit();
 }

@@ -38,7 +38,8 @@ class TTrendExportFiles {
   // further per channel (a block's channel runs, or one tail record).
   void WriteRow(std::string_view Time, const uint8_t* Point, int64_t ChannelStride);
 
-  // Writes out every file, then puts them in place one after another.
+  // Writes out every file and syncs it, then puts them in place one after
+  // another.
   void Commit();
 
  private:

@@ -1,11 +1,13 @@
 // The trend export: its four files byte for byte against files a small
 // independent script writes from the record's parameters, under a "."
-// and a "," locale; the statistics chosen; and that a stop, a write error
-// or a refusal leaves the folder as it was.
+// and a "," locale; the statistics chosen; that a stop, a write error, a
+// failed sync or a refusal leaves the folder as it was; and that all four
+// files are on the disk before the first of them takes its name.
 
 #include "sd_records/trend_export.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QJsonArray>
@@ -13,11 +15,14 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <map>
 
 #include "meter_protocol/uTypeDef.h"
+#include "platform/save_file.h"
 #include "sd_records/trend_record_state.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
@@ -28,6 +33,17 @@ namespace {
 using testsupport::TrendStat;
 
 const char* const kFiles[] = {"Base.csv", "UHarm.csv", "IHarm.csv", "Phase.csv"};
+const QStringList kFileList = {"Base.csv", "IHarm.csv", "Phase.csv", "UHarm.csv"};  // as listed
+
+// The call that syncs a saved file, in place of fdatasync for the life of
+// the object.
+class ScopedSyncCall {
+ public:
+  explicit ScopedSyncCall(platform::SyncCall call) { platform::SetSyncCall(std::move(call)); }
+  ~ScopedSyncCall() { platform::SetSyncCall({}); }
+  ScopedSyncCall(const ScopedSyncCall&) = delete;
+  ScopedSyncCall& operator=(const ScopedSyncCall&) = delete;
+};
 
 // Points 12 minutes apart from 2014-06-01 09:00: the rows pass noon and
 // midnight. T = 101: three full blocks and five tail records.
@@ -85,6 +101,19 @@ class TrendExportTest : public ::testing::Test {
     QFile file(QDir(Out()).filePath("Base.csv"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("old");
+  }
+  // Four older files, each with bytes of its own.
+  void WriteOldFiles() const {
+    for (const char* name : kFiles) {
+      QFile file(QDir(Out()).filePath(QString::fromLatin1(name)));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(QByteArray("old ") + name);
+    }
+  }
+  bool OldFilesInPlace() const {
+    return std::all_of(std::begin(kFiles), std::end(kFiles), [&](const char* name) {
+      return ReadOut(name) == QByteArray("old ") + name;
+    });
   }
 
   TTrendExportOutcome Export(
@@ -172,7 +201,7 @@ TEST_F(TrendExportTest, FilesMatchTheIndependentScriptUnderEachLocaleAndChoice) 
     ASSERT_EQ(outcome.Result, TTrendExportResult::Done) << outcome.Error.toStdString();
     WriteGolden(c.locale, 10, 98, choice);
     for (const char* name : kFiles) EXPECT_TRUE(SameBytes(ReadOut(name), ReadGolden(name))) << name;
-    EXPECT_EQ(OutFiles(), QStringList({"Base.csv", "IHarm.csv", "Phase.csv", "UHarm.csv"}));
+    EXPECT_EQ(OutFiles(), kFileList);
 
     // Progress now and then, never backwards, ending at all 89 points.
     ASSERT_FALSE(calls.empty());
@@ -282,6 +311,51 @@ TEST_F(TrendExportTest, RefusalsWriteNoFile) {
                     [](int64_t, int64_t) { return true; });
     EXPECT_EQ(outcome.Result, c.result);
     EXPECT_TRUE(OutFiles().isEmpty()) << OutFiles().join(' ').toStdString();
+  }
+}
+
+TEST_F(TrendExportTest, AllFourFilesAreOnTheDiskBeforeTheFirstTakesItsName) {
+  // A power cut during the renames must not find a new file beside an old
+  // one whose successor is not yet written: at every sync the four old
+  // files are still in place, and a failed sync leaves them all.
+  struct Case {
+    const char* name;
+    int failingSync;  // 0: none
+    const char* failingFile;
+  };
+  const Case cases[] = {
+      {"every sync succeeds", 0, nullptr},
+      {"the third sync fails", 3, "IHarm.csv"},
+      {"the last sync fails", 4, "Phase.csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteOldFiles();
+    int syncs = 0;
+    bool oldAtEverySync = true;
+    const ScopedSyncCall sync([&](int fd) {
+      oldAtEverySync = oldAtEverySync && OldFilesInPlace();
+      if (++syncs == c.failingSync) {
+        errno = EIO;
+        return -1;
+      }
+      return ::fdatasync(fd);
+    });
+    const TTrendExportOutcome outcome = Export(Range(0, kPoints - 1));
+    EXPECT_TRUE(oldAtEverySync);
+    EXPECT_EQ(OutFiles(), kFileList);  // and no temporary file
+    if (c.failingSync == 0) {
+      EXPECT_EQ(outcome.Result, TTrendExportResult::Done);
+      EXPECT_EQ(syncs, 4);
+      for (const char* name : kFiles) EXPECT_TRUE(ReadOut(name).startsWith("Time,")) << name;
+    } else {
+      EXPECT_EQ(outcome.Result, TTrendExportResult::WriteFailed);
+      EXPECT_EQ(syncs, c.failingSync);
+      EXPECT_TRUE(outcome.Error.contains(QLatin1String(c.failingFile)) &&
+                  outcome.Error.endsWith(QStringLiteral("Input/output error")))
+          << outcome.Error.toStdString();
+      EXPECT_TRUE(OldFilesInPlace());
+    }
   }
 }
 
