@@ -134,6 +134,8 @@ void Warn(QWidget* Owner, const QString& Text) {
   platform::MessageBox(Text, platform::MsgType::Warning, platform::MsgButtons::Ok, Owner);
 }
 
+const char* const kNoPoints = "The trend record holds no points.";
+
 // The range and statistics the user chose for `Record`, or nothing when he
 // cancelled. The dialog is the one frmTrendExportSet names while it is open.
 std::optional<TTrendExportChoice> AskTrendExportChoice(QWidget* Owner,
@@ -164,6 +166,13 @@ void TSDCardBrowser::miExportTrendClick() {
   // shown before; its bounds and names are not this folder's.
   if (!record.IsReadFrom(folder) || record.SDTrendTimeInterval() == 0) {
     Warn(owner, QStringLiteral("Failed to open trend files."));
+    return;
+  }
+  // A record without points keeps the stop of the one shown before: the
+  // dialog's bounds would not be its own, and an export would write no
+  // point.
+  if (record.PointCount() == 0) {
+    Warn(owner, QString::fromLatin1(kNoPoints));
     return;
   }
   const std::optional<TTrendExportChoice> choice = AskTrendExportChoice(owner, record);
@@ -199,6 +208,9 @@ void TSDCardBrowser::ExportTrendFinished(const TTrendExportOutcome& Outcome,
       break;
     case TTrendExportResult::NoRecord:
       Warn(owner, QStringLiteral("Failed to open trend files."));
+      break;
+    case TTrendExportResult::NoPoints:
+      Warn(owner, QString::fromLatin1(kNoPoints));
       break;
     case TTrendExportResult::DataFileMissing:
       Warn(owner, QStringLiteral("The data file not found."));

@@ -71,11 +71,18 @@ TTrendExportOutcome ExportTrendWith(const TTrendRecordState& Record, const QStri
   TTrendRange range;
   if (!GetSDTrendRange(Record, recordFolder, Choice.Start, Choice.Stop, range))
     return {TTrendExportResult::ReadFailed, {}};
+  // The range's last point is counted back from the length file's last
+  // point as it is now, but the chosen stop is a time of the record as it
+  // was read: should the length file have grown or shrunk since, the points
+  // counted back are not the chosen ones. (A record read without points
+  // carries the stop of the record read before it, and ends here empty.)
+  range.Last = std::min(range.Last + (Record.PointCount() - range.Layout.T), range.Layout.T - 1);
   const int64_t total = range.Count();
+  // Files of the header alone would replace good ones with nothing.
+  if (total == 0) return {TTrendExportResult::NoPoints, {}};
 
   platform::ReadOnlyFile data;
-  if (total > 0 &&
-      (!data.Open(DataFile) || data.Size() < static_cast<uint64_t>(range.NeededFileSize())))
+  if (!data.Open(DataFile) || data.Size() < static_cast<uint64_t>(range.NeededFileSize()))
     return {TTrendExportResult::ReadFailed, {}};
 
   try {

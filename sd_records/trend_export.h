@@ -33,6 +33,7 @@ enum class TTrendExportResult {
   Done,             // the four files are in place
   Cancelled,        // stopped on request; no file written
   NoRecord,         // the record state is not the data file's folder's, or has no interval
+  NoPoints,         // the range holds no point of the record; no file written
   DataFileMissing,  // the data file does not exist
   ReadFailed,       // the data file could not be read over the range
   WriteFailed,      // a file could not be created or written (Error says why)
@@ -52,7 +53,9 @@ using TTrendExportProgress = std::function<bool(int64_t Done, int64_t Total)>;
 // one at or after Choice.Stop into the four files in Folder, replacing files
 // of those names. DataFile is the record's DATA.DAT; Record a copy of the
 // state read from its folder; Formats a copy of the user's (the decimal
-// separator and the date-time text).
+// separator and the date-time text). The times are those of the record as
+// Record read it: should its length file have changed since, only the points
+// it still holds of that range are written.
 TTrendExportOutcome ExportTrend(const TTrendRecordState& Record, const QString& DataFile,
                                 const TTrendExportChoice& Choice, const QString& Folder,
                                 const platform::CharFormats& Formats,

@@ -1,7 +1,7 @@
 // The trend export as a user runs it from the card tree's popup: the
 // settings dialog, the folder, the export on its worker thread with its
-// progress, and what the user is told at the end; and the window closed
-// while an export runs.
+// progress, and what the user is told at the end; a record without points;
+// and the window closed while an export runs.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,9 @@
 #include <QTreeView>
 #include <QUrl>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -83,6 +85,10 @@ class TrendExport : public ::testing::Test {
     testsupport::TrendRecordSpec noProfile = spec;
     noProfile.withProfile = false;
     testsupport::WriteTrendRecord(card.Folder("KQV71/TREND/R0008"), noProfile);
+    testsupport::TrendRecordSpec noPoints = spec;
+    noPoints.points = 0;
+    noPoints.lengthFile = QByteArray();
+    testsupport::WriteTrendRecord(card.Folder("KQV71/TREND/R0009"), noPoints);
 
     window = std::make_unique<TfrmMain>();
     window->show();
@@ -175,6 +181,54 @@ TEST_F(TrendExport, AFolderWhoseRecordWasNotReadIsRefusedBeforeAnyDialog) {
   EXPECT_EQ(dialogs.directoryRequests, 0);
 }
 
+TEST_F(TrendExport, ARecordWithoutPointsIsRefusedAndTheFolderKeepsItsFiles) {
+  const char* const files[] = {"Base.csv", "UHarm.csv", "IHarm.csv", "Phase.csv"};
+  for (const char* name : files) ASSERT_TRUE(target.Write(name, QByteArray("old ") + name));
+  struct Case {
+    const char* name;
+    std::function<void()> show;
+    std::size_t dialogsRun;  // a record that holds no points is refused before any dialog
+  };
+  const Case cases[] = {
+      // Its stop would be that of the record shown before, after its start.
+      {"shown without points after one with points",
+       [&] {
+         Select("R0007");
+         Select("R0009");
+       },
+       0},
+      {"emptied since it was shown",
+       [&] {
+         Select("R0007");
+         ASSERT_TRUE(QFile::resize(card.Path("KQV71/TREND/R0007/LENTH.SET"), 0));
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.boxes.clear();
+    dialogs.dialogsRun.clear();
+    dialogs.dialogScripts.clear();
+    dialogs.directoryAnswers.clear();
+    dialogs.directoryRequests = 0;
+    c.show();
+    AnswerOkAndFolder();
+    command->trigger();
+    ASSERT_TRUE(WaitForEnd(1));
+    QTest::qWait(20);  // nothing more comes
+
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text.toStdString(), "The trend record holds no points.");
+    EXPECT_EQ(dialogs.boxes[0].type, MsgType::Warning);
+    EXPECT_EQ(dialogs.dialogsRun.size(), c.dialogsRun);
+    EXPECT_EQ(dialogs.directoryRequests, static_cast<int>(c.dialogsRun));
+    for (const char* name : files)
+      EXPECT_EQ(target.Read(name).toStdString(), std::string("old ") + name);
+    EXPECT_EQ(target.Files().size(), 4);
+    EXPECT_TRUE(opened.empty());
+  }
+}
+
 TEST_F(TrendExport, AMissingDataFileIsToldBeforeTheExportStarts) {
   bool exported = false;
   ScopedExporter exporter([&](const TTrendRecordState&, const QString&, const TTrendExportChoice&,
@@ -205,6 +259,7 @@ TEST_F(TrendExport, EachEndIsToldAsTheProgramTellsIt) {
       {{TTrendExportResult::Done, {}}, "Succeed to export files.", MsgType::Information},
       {{TTrendExportResult::ReadFailed, {}}, "Failed to open the data file.", MsgType::Warning},
       {{TTrendExportResult::NoRecord, {}}, "Failed to open trend files.", MsgType::Warning},
+      {{TTrendExportResult::NoPoints, {}}, "The trend record holds no points.", MsgType::Warning},
       {{TTrendExportResult::DataFileMissing, {}}, "The data file not found.", MsgType::Warning},
       {{TTrendExportResult::WriteFailed, "Cannot create file /x/Base.csv. Permission denied"},
        "Cannot create file /x/Base.csv. Permission denied",

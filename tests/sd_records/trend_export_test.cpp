@@ -1,8 +1,9 @@
 // The trend export: its four files byte for byte against files a small
 // independent script writes from the record's parameters, under a "."
-// and a "," locale; the statistics chosen; that a stop, a write error, a
-// failed sync or a refusal leaves the folder as it was; and that all four
-// files are on the disk before the first of them takes its name.
+// and a "," locale; the statistics chosen; a length file changed since the
+// record was read; that a stop, a write error, a failed sync or a refusal
+// leaves the folder as it was; and that all four files are on the disk
+// before the first of them takes its name.
 
 #include "sd_records/trend_export.h"
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -77,16 +79,20 @@ const std::map<int, QByteArray> kNames = {
 class TrendExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    testsupport::WriteTrendRecord(RecordFolder(), Spec(kPoints));
+    ASSERT_TRUE(record.Read(RecordFolder()));
+    ASSERT_TRUE(QDir().mkpath(Out()));
+  }
+
+  static testsupport::TrendRecordSpec Spec(int64_t points) {
     testsupport::TrendRecordSpec spec;
-    spec.points = kPoints;
+    spec.points = points;
     spec.intervalIndex = kIntervalIndex;
     spec.startStamp =
         GetInt64FromeDateTime(platform::EncodeDate(2014, 6, 1) + platform::EncodeTime(9, 0, 0, 0));
     spec.names = kNames;
     spec.sample = Sample;
-    testsupport::WriteTrendRecord(RecordFolder(), spec);
-    ASSERT_TRUE(record.Read(RecordFolder()));
-    ASSERT_TRUE(QDir().mkpath(Out()));
+    return spec;
   }
 
   QString RecordFolder() const { return work.Path("R0001"); }
@@ -311,6 +317,65 @@ TEST_F(TrendExportTest, RefusalsWriteNoFile) {
                     [](int64_t, int64_t) { return true; });
     EXPECT_EQ(outcome.Result, c.result);
     EXPECT_TRUE(OutFiles().isEmpty()) << OutFiles().join(' ').toStdString();
+  }
+}
+
+TEST_F(TrendExportTest, ARangeWithoutPointsReplacesNoFile) {
+  // A record read without points keeps the stop of the one read before it,
+  // which may lie after its own start.
+  testsupport::TrendRecordSpec emptySpec = Spec(0);
+  emptySpec.lengthFile = QByteArray();
+  testsupport::WriteTrendRecord(work.Path("R0002"), emptySpec);
+  TTrendRecordState empty = record;
+  ASSERT_TRUE(empty.Read(work.Path("R0002")));
+  ASSERT_EQ(empty.PointCount(), 0);
+  ASSERT_GT(empty.SDTrnedTimeStop(), empty.SDTrnedTimeStart());
+
+  struct Case {
+    const char* name;
+    const TTrendRecordState& state;
+    QString dataFile;
+    std::function<void()> change;  // made after the record was read
+  };
+  const Case cases[] = {
+      {"a record read without points", empty, QDir(work.Path("R0002")).filePath("DATA.DAT"), [] {}},
+      {"a length file emptied since the record was read", record, DataFile(),
+       [&] { ASSERT_TRUE(QFile::resize(QDir(RecordFolder()).filePath("LENTH.SET"), 0)); }},
+  };
+  WriteOldFiles();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    const TTrendExportChoice choice{c.state.SDTrnedTimeStart(), c.state.SDTrnedTimeStop()};
+    const TTrendExportOutcome outcome =
+        ExportTrend(c.state, c.dataFile, choice, Out(), platform::UserCharFormats(),
+                    [](int64_t, int64_t) { return true; });
+    EXPECT_EQ(outcome.Result, TTrendExportResult::NoPoints);
+    EXPECT_TRUE(OldFilesInPlace());
+    EXPECT_EQ(OutFiles(), kFileList);
+  }
+}
+
+TEST_F(TrendExportTest, ALengthFileChangedSinceReadingGivesTheChosenPointsItStillHolds) {
+  // The record was read with 101 points; the chosen times are its own.
+  platform::ScopedUserFormats pin{QLocale(QStringLiteral("en_US"))};
+  struct Case {
+    const char* name;
+    int64_t pointsNow;
+    int64_t from, to;     // chosen, as points of the record read
+    int64_t first, last;  // written
+  };
+  const Case cases[] = {
+      {"grown by a block and more", 140, 0, kPoints - 1, 0, kPoints - 1},
+      {"shrunk below the chosen end", 60, 10, 90, 10, 59},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::WriteTrendRecord(RecordFolder(), Spec(c.pointsNow));
+    const TTrendExportOutcome outcome = Export(Range(c.from, c.to));
+    ASSERT_EQ(outcome.Result, TTrendExportResult::Done);
+    WriteGolden("en_US", c.first, c.last, Range(c.from, c.to));
+    for (const char* name : kFiles) EXPECT_TRUE(SameBytes(ReadOut(name), ReadGolden(name))) << name;
   }
 }
 
