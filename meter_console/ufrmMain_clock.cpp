@@ -51,6 +51,12 @@ QDateTimeEdit* MakeDateTimeEditor(QWidget* parent, const char* name) {
   return editor;
 }
 
+// Whether the user is in `control`: the window's focus is on it or inside it.
+bool HoldsFocus(const QWidget& window, const QWidget& control) {
+  const QWidget* focused = window.focusWidget();
+  return focused != nullptr && (focused == &control || control.isAncestorOf(focused));
+}
+
 // Runs `enter` whenever the watched control receives the focus.
 class FocusEnterFilter : public QObject {
  public:
@@ -85,8 +91,9 @@ void TfrmMain::CreateTimeGroup() {
 
   btnSetDateTime = new QPushButton(QStringLiteral("Set"), group);
   btnSetDateTime->setObjectName(QStringLiteral("btnSetDateTime"));
-  // A click leaves the focus in dtedtLocal, so a clock answer decoded
-  // between press and release cannot replace the user's edit.
+  // A press leaves the focus in dtedtLocal, so a clock answer decoded
+  // between press and release cannot replace the user's edit before it is
+  // sent; the click hands the focus on once the edit is out.
   btnSetDateTime->setFocusPolicy(Qt::TabFocus);
   connect(btnSetDateTime, &QPushButton::clicked, this, &TfrmMain::btnSetDateTimeClick);
 
@@ -106,10 +113,7 @@ void TfrmMain::ProcessGetDateTime(const uint8_t* Data, std::size_t Len) {
   FMeterDateTime = static_cast<int64_t>(ReadU64LE(Data));
   // A stamp that is no date raises here and leaves both editors as they are.
   dtedtAnalyzer->setDateTime(EditorValue(GetDateTimeFromInt64(FMeterDateTime)));
-  QWidget* focused = focusWidget();
-  const bool editing =
-      focused != nullptr && (focused == dtedtLocal || dtedtLocal->isAncestorOf(focused));
-  if (!editing) dtedtLocal->setDateTime(EditorValue(platform::Now()));
+  if (!HoldsFocus(*this, *dtedtLocal)) dtedtLocal->setDateTime(EditorValue(platform::Now()));
 }
 
 void TfrmMain::btnSetDateTimeClick() {
@@ -118,6 +122,9 @@ void TfrmMain::btnSetDateTimeClick() {
   WriteU64LE(stamp,
              static_cast<uint64_t>(GetInt64FromeDateTime(FromEditorValue(dtedtLocal->dateTime()))));
   SendCommand(cmdSetTime, USBWrite, stamp, sizeof stamp);
+  // The edit is out: the editor follows the PC's clock again, as it would
+  // had the click put the focus on the button.
+  if (HoldsFocus(*this, *dtedtLocal)) btnSetDateTime->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMain::dtedtAnalyzerEnter() {

@@ -90,7 +90,8 @@ TEST_F(ClockAndStatus, AClockAnswerShowsTheMetersTimeAndThePcsUnlessTheUserEdits
   EXPECT_EQ(window->dtedtAnalyzer->dateTime(), Wall(2024, 5, 17, 12, 0, 2));
   EXPECT_EQ(window->dtedtLocal->dateTime(), Wall(2030, 1, 2, 3, 4, 5));
 
-  // A mouse click on Set leaves the focus, and so the edit, where it is.
+  // With no meter nothing is sent: a mouse click on Set leaves the focus,
+  // and so the edit, where it is.
   QTest::mouseClick(window->btnSetDateTime, Qt::LeftButton);
   EXPECT_EQ(window->focusWidget(), window->dtedtLocal);
 
@@ -181,11 +182,19 @@ TEST_F(MeterSession, FlickerClockAndStatusReachTheirViewsAndSetWritesTheEditedTi
   EXPECT_EQ(flick->index(0, 3).data().toString(), "0.25");
   EXPECT_EQ(window->dtedtAnalyzer->dateTime(), Wall(2023, 1, 2, 3, 4, 5));
 
+  // A clock answer decoded between the press on Set and its release leaves
+  // the edit, which the click sends.
   window->dtedtLocal->setFocus();
   window->dtedtLocal->setDateTime(Wall(2024, 5, 17, 12, 0, 0));
-  QTest::mouseClick(window->btnSetDateTime, Qt::LeftButton);
+  QTest::mousePress(window->btnSetDateTime, Qt::LeftButton);
+  const Bytes answer = ClockRecord(MeterStamp(2023, 1, 2, 3, 4, 5));
+  window->ProcessGetDateTime(answer.data(), answer.size());
+  QTest::mouseRelease(window->btnSetDateTime, Qt::LeftButton);
   ASSERT_TRUE(WaitForReads(*meter, FakeMeter::kSetTime, 1));
   EXPECT_EQ(meter->ClockWrites(), std::vector<int64_t>{MeterStamp(2024, 5, 17, 12, 0, 0)});
+  // Once sent, the editor follows the PC's clock again.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return std::abs(window->dtedtLocal->dateTime().secsTo(WallNow())) <= 2; }, kSettleMs));
   EXPECT_EQ(
       CountFrames({0xA0, 0xA1, 0xA2, 0xA3, 0x19, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00,
                    0x1F, 0x01, 0x00, 0x48, 0xCD, 0x0C, 0x42, 0xB2, 0x16, 0x00, 0x55, 0x02}),
