@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -16,12 +17,38 @@ constexpr int kControlWidth = 104;
 constexpr int kUnitWidth = 18;
 constexpr int kPanelMargin = 4;
 
+// A page scrolls up and down where the window leaves it less height than it
+// needs, so that the window fits a small laptop's screen; the column it
+// stands in keeps the page's width.
+class PageScrollArea : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+
+  QSize minimumSizeHint() const override {
+    QSize hint = QScrollArea::minimumSizeHint();
+    if (widget() != nullptr) hint.setWidth(widget()->minimumSizeHint().width());
+    return hint;
+  }
+};
+
 }  // namespace
 
 QWidget* MakeSettingPanel(QDockWidget* Dock, const char* Name) {
-  auto* container = new QWidget(Dock);
+  auto* scroller = new PageScrollArea(Dock);
+  scroller->setObjectName(Dock->objectName() + QStringLiteral("Scroll"));
+  // Where the page fits, nothing but the page shows.
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setFocusPolicy(Qt::NoFocus);
+  scroller->setWidgetResizable(true);
+  // The page takes the viewport's width also where the vertical bar takes a
+  // few pixels of the column's spare room: a sideways bar for those would
+  // only hide a row.
+  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* container = new QWidget(scroller);
   container->setObjectName(Dock->objectName() + QStringLiteral("Container"));
-  Dock->setWidget(container);
+  container->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  scroller->setWidget(container);
+  Dock->setWidget(scroller);
   auto* column = new QVBoxLayout(container);
   column->setContentsMargins(kPanelMargin, kPanelMargin, kPanelMargin, kPanelMargin);
   auto* panel = new QWidget(container);

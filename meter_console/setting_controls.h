@@ -11,7 +11,8 @@ class QGroupBox;
 class QWidget;
 
 // The panel of a settings page, named `Name`, at the top of `Dock`: its
-// groups stand in a column, one below the other.
+// groups stand in a column, one below the other, which scrolls where the
+// dock is less tall than the page.
 QWidget* MakeSettingPanel(QDockWidget* Dock, const char* Name);
 // A group box below the others on `Panel`, its rows in a grid of label,
 // control and unit. On a page with units every group keeps room for one,

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
@@ -139,6 +141,81 @@ TEST_F(MainWindowLayout, LeftColumnKeepsItsWidthAndTheRightTakesTheRest) {
     QTest::qWait(20);
     EXPECT_EQ(left->width(), 271) << size.width();
     EXPECT_GT(right->width(), size.width() - 271 - 40) << size.width();
+  }
+}
+
+// A rectangle of `child` in the coordinates of `window`.
+QRect InWindow(const QWidget* child, const QRect& rect, const QWidget* window) {
+  return QRect(child->mapTo(window, rect.topLeft()), rect.size());
+}
+
+// The scroll area that holds a settings page, raised to the front.
+QScrollArea* ShowPage(QDockWidget* page) {
+  page->raise();
+  QCoreApplication::processEvents();
+  return qobject_cast<QScrollArea*>(page->widget());
+}
+
+TEST_F(MainWindowLayout, FitsASmallLaptopScreenWithEveryTabAndTheStatusBarInside) {
+  // 1280 x 720 less a desktop's panels and the window's frame.
+  const QSize small(1024, 600);
+  EXPECT_LE(window->minimumSizeHint().width(), small.width());
+  EXPECT_LE(window->minimumSizeHint().height(), small.height());
+  window->resize(small);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QTest::qWait(20);
+  ASSERT_EQ(window->size(), small) << window->width() << " x " << window->height();
+
+  const QRect inside = window->rect();
+  QStringList tabs;
+  for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+    // The tabs of the dock panels, not those within a panel.
+    if (!bar->isVisible() || !bar->parentWidget()->inherits("QMainWindow")) continue;
+    for (int i = 0; i < bar->count(); ++i) {
+      EXPECT_TRUE(inside.contains(InWindow(bar, bar->tabRect(i), window.get())))
+          << bar->tabText(i).toStdString();
+      tabs << bar->tabText(i);
+    }
+  }
+  for (const char* tab :
+       {"Meter", "System", "Event Setup", "Harmonics", "Interharmonics ", "Flick", "SD Card"})
+    EXPECT_TRUE(tabs.contains(QString::fromLatin1(tab))) << tab;
+  QStatusBar* status = window->statusBar();
+  EXPECT_TRUE(status->isVisible());
+  EXPECT_TRUE(inside.contains(InWindow(status, status->rect(), window.get())));
+
+  // The settings pages scroll up and down; nothing of them is cut at the side.
+  for (QDockWidget* page : {window->dpSetting, window->dpSetup}) {
+    const QScrollArea* scroller = ShowPage(page);
+    ASSERT_NE(scroller, nullptr) << page->objectName().toStdString();
+    EXPECT_TRUE(scroller->verticalScrollBar()->isVisible()) << page->objectName().toStdString();
+    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+    const QWidget* viewport = scroller->viewport();
+    for (const QWidget* control : scroller->widget()->findChildren<QWidget*>()) {
+      if (!control->isVisible() || control->parentWidget()->inherits("QComboBox") ||
+          control->parentWidget()->inherits("QAbstractSpinBox"))
+        continue;
+      EXPECT_LE(InWindow(control, control->rect(), viewport).right(), viewport->rect().right())
+          << control->objectName().toStdString();
+    }
+  }
+}
+
+TEST_F(MainWindowLayout, OnAnOrdinaryDesktopTheSettingsPagesShowWholeAsEver) {
+  window->resize(1600, 1000);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QTest::qWait(20);
+  for (QDockWidget* page : {window->dpSetting, window->dpSetup}) {
+    const QScrollArea* scroller = ShowPage(page);
+    ASSERT_NE(scroller, nullptr) << page->objectName().toStdString();
+    EXPECT_FALSE(scroller->verticalScrollBar()->isVisible()) << page->objectName().toStdString();
+    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+    // No frame, no margin: the page fills its panel as it did without the
+    // scroll area.
+    EXPECT_EQ(scroller->viewport()->geometry(), scroller->rect());
+    EXPECT_EQ(scroller->widget()->geometry(), scroller->rect());
   }
 }
 
