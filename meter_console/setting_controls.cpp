@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDockWidget>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,6 +29,22 @@ class PageScrollArea : public QScrollArea {
     QSize hint = QScrollArea::minimumSizeHint();
     if (widget() != nullptr) hint.setWidth(widget()->minimumSizeHint().width());
     return hint;
+  }
+};
+
+// Hands a wheel event on when the watched control has no focus.
+class WheelOnlyWithFocus : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Wheel && !static_cast<QWidget*>(watched)->hasFocus()) {
+      // Not taken: the application passes it on to the parents.
+      event->ignore();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
   }
 };
 
@@ -75,12 +92,19 @@ void AddSettingRow(QGroupBox* Group, const QString& Label, QWidget* Control, con
   auto* label = new QLabel(Label, Group);
   label->setBuddy(Control);
   Control->setFixedWidth(kControlWidth);
+  LeaveWheelToPage(Control);
   grid->addWidget(label, row, 0);
   grid->addWidget(Control, row, 1);
   // An empty unit still takes its column where the page has units, so the
   // control keeps the spacing before it.
   if (!Unit.isEmpty() || grid->columnMinimumWidth(2) > 0)
     grid->addWidget(new QLabel(Unit, Group), row, 2);
+}
+
+void LeaveWheelToPage(QWidget* Control) {
+  // A turn of the wheel gives it no focus either.
+  if (Control->focusPolicy() == Qt::WheelFocus) Control->setFocusPolicy(Qt::StrongFocus);
+  Control->installEventFilter(new WheelOnlyWithFocus(Control));
 }
 
 QComboBox* MakeSettingList(QWidget* Parent, const char* Name, const QStringList& Items,

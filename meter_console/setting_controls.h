@@ -22,6 +22,11 @@ QGroupBox* AddSettingGroup(QWidget* Panel, const QString& Title, bool Units = fa
 void AddSettingRow(QGroupBox* Group, const QString& Label, QWidget* Control,
                    const QString& Unit = {});
 
+// A wheel turned over `Control` while the user is not in it goes to the
+// page behind, which scrolls: the pages send each change to the meter at
+// once, and a page scrolled by the wheel must not change what it passes.
+void LeaveWheelToPage(QWidget* Control);
+
 // A list of `Items`; an editable one also takes any text the user types.
 QComboBox* MakeSettingList(QWidget* Parent, const char* Name, const QStringList& Items,
                            bool Editable = false);

@@ -48,6 +48,9 @@ QDateTimeEdit* MakeDateTimeEditor(QWidget* parent, const char* name) {
   editor->setDateTimeRange(EditorMin(), EditorMax());
   const platform::LocaleFormats& formats = platform::UserFormats();
   editor->setDisplayFormat(formats.ShortDateFormat + u' ' + formats.LongTimeFormat);
+  // Scrolling the page past the editors changes neither, nor brings the
+  // focus to the local one, which would then stop following the PC's clock.
+  LeaveWheelToPage(editor);
   return editor;
 }
 

@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWheelEvent>
 #include <bit>
 #include <limits>
 #include <memory>
@@ -189,6 +195,47 @@ TEST_F(SettingPages, ValuesWithoutAnItemShowNothingAndLeaveTheOtherFieldsShown) 
   Answer(record);
   EXPECT_EQ(Text("edtEventOrder"), QStringLiteral("51"));
   EXPECT_EQ(Text("cbbSetVolClass"), QStringLiteral("57.7V"));
+}
+
+TEST_F(SettingPages, AWheelTurnedOverAControlTheUserIsNotInScrollsThePageInstead) {
+  window->pnlSet->setEnabled(true);
+  window->pnlSetup->setEnabled(true);
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  // True when the control took the turn; one it does not take goes on to
+  // the page, which scrolls. Down a list, up a number: both start at the end
+  // the other way.
+  const auto turn = [](QWidget* control) {
+    const QPoint step(0, qobject_cast<QComboBox*>(control) != nullptr ? -120 : 120);
+    QWheelEvent wheel(QPointF(5, 5), control->mapToGlobal(QPointF(5, 5)), QPoint(), step,
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(control, &wheel);
+    return wheel.isAccepted();
+  };
+  const auto shown = [](QWidget* control) {
+    if (auto* list = qobject_cast<QComboBox*>(control)) return list->currentText();
+    return static_cast<QAbstractSpinBox*>(control)->text();
+  };
+  const std::pair<QDockWidget*, QWidget*> controls[] = {
+      {window->dpSetting, window->cbbSetVolClass}, {window->dpSetting, window->cbbSetVTRatio},
+      {window->dpSetting, window->dtedtLocal},     {window->dpSetup, window->cbbEventEN},
+      {window->dpSetup, window->edtEventOrder},
+  };
+  for (const auto& [page, control] : controls) {
+    const std::string name = control->objectName().toStdString();
+    page->raise();
+    window->lvMeasure200msData->setFocus();
+    const QString before = shown(control);
+    EXPECT_FALSE(turn(control)) << name;
+    EXPECT_EQ(shown(control), before) << name;
+    EXPECT_NE(control->focusPolicy(), Qt::WheelFocus) << name;
+    // In the control, the user's turn is the control's own.
+    control->setFocus();
+    ASSERT_TRUE(control->hasFocus()) << name;
+    EXPECT_TRUE(turn(control)) << name;
+    EXPECT_NE(shown(control), before) << name;
+  }
 }
 
 TEST_F(SettingPages, AShortAnswerChangesNothing) {
