@@ -5,9 +5,10 @@
 // a read only fails. A failed read leaves a debug line with the system's
 // error; a file that does not open is the caller's to report.
 
-#include <QString>
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/file_path.h"
 
 namespace platform {
 
@@ -19,8 +20,11 @@ class ReadOnlyFile {
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
   // Opens a regular file; false for anything else (a folder, a device).
-  bool Open(const QString& path);
+  bool Open(const FilePath& path);
   bool IsOpen() const { return fd_ >= 0; }
+  // Why the last Open failed: the system's error number, or 0 when the path
+  // leads to something that is not a regular file.
+  int OpenError() const { return openError_; }
   // The size when the file was opened.
   std::uint64_t Size() const { return size_; }
 
@@ -31,7 +35,8 @@ class ReadOnlyFile {
  private:
   int fd_ = -1;
   std::uint64_t size_ = 0;
-  QString path_;
+  int openError_ = 0;
+  FilePath path_;
 };
 
 }  // namespace platform

@@ -6,11 +6,10 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QStringDecoder>
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -46,16 +45,6 @@ std::string AsciiUpper(std::string text) {
 }
 
 enum class EntryKind { Folder, File, Skip };
-
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// The last part of a path: the name of the entry it leads to.
-QStringView LastPart(const QString& path) {
-  return QStringView(path).sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
 
 // The entries of an open folder, read a block at a time as readdir reads
 // them. The walk looks at each folder itself (fstat) to know it again;
@@ -97,8 +86,8 @@ class FolderWalk {
   FolderWalk(const QString& ExtName, const TFoundEvent& Found)
       : ext_(AsciiUpper(ExtName.toStdString())), found_(Found) {}
 
-  // Reads the open folder `fd`, which it closes; `dirText` ends in "/".
-  void Walk(int fd, const QString& dirText, int depth) {
+  // Reads the open folder `fd`, which it closes; `dirPath` ends in "/".
+  void Walk(int fd, const QByteArray& dirPath, int depth) {
     FolderEntries entries(fd);
     // A folder met before (a bind mount of a folder above it, a damaged
     // file system) is not entered again.
@@ -109,16 +98,16 @@ class FolderWalk {
       if (name == "." || name == "..") continue;
       switch (KindOf(fd, entry->d_name, entry->d_type)) {
         case EntryKind::Folder: {
-          QString path = Join(dirText, name);
-          const QString subText = path + QLatin1Char('/');
+          QByteArray path = Join(dirPath, name);
+          const QByteArray subPath = path + '/';
           Report({std::move(path), true, depth});
           const int sub =
               ::openat(fd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-          if (sub >= 0) Walk(sub, subText, depth + 1);
+          if (sub >= 0) Walk(sub, subPath, depth + 1);
           break;
         }
         case EntryKind::File:
-          if (Matches(name)) Report({Join(dirText, name), false, depth});
+          if (Matches(name)) Report({Join(dirPath, name), false, depth});
           break;
         case EntryKind::Skip:
           break;
@@ -165,19 +154,12 @@ class FolderWalk {
     return true;
   }
 
-  // `dirText` followed by `name` as the file system holds it, made in one
-  // allocation: a card holds many thousand names.
-  QString Join(const QString& dirText, std::string_view name) {
-    const QByteArrayView bytes(name.data(), static_cast<qsizetype>(name.size()));
-    QString path(dirText.size() + decodeName_.requiredSpace(bytes.size()), Qt::Uninitialized);
-    QChar* end = std::copy(dirText.cbegin(), dirText.cend(), path.data());
-    // Card names are plain ASCII nearly always, which widens as it stands
-    // and takes a fraction of the decoder's time.
-    if (IsAscii(name))
-      end = std::copy(name.begin(), name.end(), end);
-    else
-      end = decodeName_.appendToBuffer(end, bytes);
-    path.truncate(end - path.constData());
+  // `dirPath` followed by `name`, made in one allocation: a card holds many
+  // thousand names.
+  static QByteArray Join(const QByteArray& dirPath, std::string_view name) {
+    QByteArray path(dirPath.size() + static_cast<qsizetype>(name.size()), Qt::Uninitialized);
+    std::memcpy(path.data(), dirPath.constData(), static_cast<size_t>(dirPath.size()));
+    std::memcpy(path.data() + dirPath.size(), name.data(), name.size());
     return path;
   }
 
@@ -188,8 +170,6 @@ class FolderWalk {
 
   std::string ext_;
   const TFoundEvent& found_;
-  // As QFile::decodeName decodes.
-  QStringDecoder decodeName_{QStringDecoder::System, QStringDecoder::Flag::Stateless};
   std::set<std::pair<dev_t, ino_t>> seen_;
   int32_t count_ = 0;
 };
@@ -209,7 +189,7 @@ QString FindFolderAnyCase(const QString& dir, const QString& name) {
   return {};
 }
 
-TCardNode Node(QString&& Path, int ImageIndex) {
+TCardNode Node(platform::FilePath&& Path, int ImageIndex) {
   TCardNode node;
   node.Path = std::move(Path);
   node.ImageIndex = ImageIndex;
@@ -217,7 +197,7 @@ TCardNode Node(QString&& Path, int ImageIndex) {
 }
 
 // One walk of a root's folder gives both its folder nodes and their files.
-void FillRoot(TCardNode& Root, const QString& Folder, const CardRow& Row) {
+void FillRoot(TCardNode& Root, const platform::FilePath& Folder, const CardRow& Row) {
   std::vector<TCardNode>& folders = Root.Children;
   std::vector<std::size_t> firstLevel, deeper;
   // The walk is depth first: a file below the root's own level lies in the
@@ -249,10 +229,10 @@ void FillRoot(TCardNode& Root, const QString& Folder, const CardRow& Row) {
   // A deeper folder is looked up as if it lay in the root's folder: it
   // lists the files of the first-level folder of its name, which share
   // their paths with it.
-  QHash<QStringView, std::size_t> firstLevelByName;
-  for (const std::size_t i : firstLevel) firstLevelByName.insert(folders[i].Text(), i);
+  QHash<QByteArrayView, std::size_t> firstLevelByName;
+  for (const std::size_t i : firstLevel) firstLevelByName.insert(folders[i].Path.Name(), i);
   for (const std::size_t i : deeper) {
-    const auto list = firstLevelByName.constFind(folders[i].Text());
+    const auto list = firstLevelByName.constFind(folders[i].Path.Name());
     if (list != firstLevelByName.cend()) folders[i].Children = folders[*list].Children;
   }
 }
@@ -267,12 +247,12 @@ void LinkParents(std::vector<TCardNode>& nodes, const TCardNode* parent) {
 
 }  // namespace
 
-int32_t FindFile(const QString& Path, const QString& ExtName, const TFoundEvent& Found) {
-  QString dirText = Path;
-  if (!dirText.endsWith(QLatin1Char('/'))) dirText += QLatin1Char('/');
+int32_t FindFile(const platform::FilePath& Path, const QString& ExtName, const TFoundEvent& Found) {
+  QByteArray dirPath = Path.Bytes();
+  if (!dirPath.endsWith('/')) dirPath += '/';
   FolderWalk walk(ExtName, Found);
-  const int fd = ::open(QFile::encodeName(dirText).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) walk.Walk(fd, dirText, 1);
+  const int fd = ::open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) walk.Walk(fd, dirPath, 1);
   return walk.Count();
 }
 
@@ -288,33 +268,34 @@ TCardTree GetSDContent(const QString& Drive) {
     TCardNode& root = tree.Roots.emplace_back();
     root.Caption = row.RootText;
     root.ImageIndex = CARD_IMAGE_FOLDER;
-    FillRoot(root, folder, row);
+    // A name that is no valid UTF-8 matches none of the card's fixed
+    // names, so the folder found as text names the bytes on the card.
+    FillRoot(root, platform::FilePath(folder), row);
   }
   LinkParents(tree.Roots, nullptr);
   return tree;
 }
 
-QStringView TCardNode::Text() const { return Path.isEmpty() ? Caption : LastPart(Path); }
+QString TCardNode::Text() const { return Path.IsEmpty() ? Caption.toString() : Path.NameText(); }
 
-QStringView TFoundEntry::Name() const { return LastPart(Path); }
-
-int SDDetailPageOf(const QString& Path) {
-  const QStringView name = LastPart(Path);
-  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+int SDDetailPageOf(const platform::FilePath& Path) {
+  const QByteArrayView name = Path.Name();
+  const qsizetype dot = name.lastIndexOf('.');
   if (dot < 0) return SD_PAGE_TREND;
-  const QStringView ext = name.sliced(dot);
-  if (ext.compare(QLatin1String(".BMP"), Qt::CaseInsensitive) == 0) return SD_PAGE_BMP;
-  if (ext.compare(QLatin1String(".KEV"), Qt::CaseInsensitive) == 0) return SD_PAGE_EVENT;
+  const QByteArrayView ext = name.sliced(dot);
+  if (ext.compare(".BMP", Qt::CaseInsensitive) == 0) return SD_PAGE_BMP;
+  if (ext.compare(".KEV", Qt::CaseInsensitive) == 0) return SD_PAGE_EVENT;
   return -1;
 }
 
-std::optional<TFileProperty> FileProperty(const QString& FileName) {
-  const QFileInfo info(FileName);
-  if (!info.exists()) return std::nullopt;
+std::optional<TFileProperty> FileProperty(const platform::FilePath& FileName) {
+  struct stat st;
+  if (::stat(FileName.c_str(), &st) != 0) return std::nullopt;
   TFileProperty property;
-  property.FileSize = info.isDir() ? 0 : static_cast<uint64_t>(info.size());
+  property.FileSize = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+  const qint64 ms = qint64{st.st_mtim.tv_sec} * 1000 + st.st_mtim.tv_nsec / 1000000;
   try {
-    property.FileDate = platform::DateTimeFromQDateTime(info.lastModified());
+    property.FileDate = platform::DateTimeFromQDateTime(QDateTime::fromMSecsSinceEpoch(ms));
   } catch (const platform::EConvertError&) {
     return std::nullopt;  // a time stamp outside the calendar the date text knows
   }

@@ -7,10 +7,15 @@
 // names in capitals, but a card written elsewhere may not: they match in any
 // case, and node texts and paths keep the names as stored.
 //
+// Paths are the file system's bytes, as the walk read them, so a name that
+// is no valid UTF-8 opens as it is listed; only the texts shown are
+// decoded.
+//
 // The tree is flat below each root, as the meter's users know it: every
 // folder at any depth is a child of its root, in depth-first order, and a
 // first-level folder lists the matching files of its whole subtree.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -19,6 +24,7 @@
 #include <vector>
 
 #include "platform/date_time.h"
+#include "platform/file_path.h"
 
 // Image indexes of the tree's nodes; a node shows the same image selected.
 inline constexpr int CARD_IMAGE_SCREENSHOT = 31;
@@ -27,8 +33,8 @@ inline constexpr int CARD_IMAGE_EVENT_FILE = 50;
 inline constexpr int CARD_IMAGE_FOLDER = 54;
 
 struct TCardNode {
-  QString Path;         // full path of the folder or file; empty for a root
-  QStringView Caption;  // a root's, a fixed text; below the roots empty
+  platform::FilePath Path;  // full path of the folder or file; empty for a root
+  QStringView Caption;      // a root's, a fixed text; below the roots empty
   int ImageIndex = CARD_IMAGE_FOLDER;
   int Row = 0;  // index in the parent's children, or among the roots
   // Links up: the tree view finds a node's parent, the popup its caption.
@@ -36,9 +42,9 @@ struct TCardNode {
   std::vector<TCardNode> Children;
 
   // What the tree shows: a root's caption, else the folder's or file's
-  // name as stored, the last part of its path. A card of many thousand
-  // files keeps a single text per node.
-  QStringView Text() const;
+  // name as stored, the last part of its path, decoded. A card of many
+  // thousand files keeps a single path per node and no text.
+  QString Text() const;
 };
 
 // The roots "BMP", "EVENT" and "TREND", in this order, each only when its
@@ -55,11 +61,11 @@ struct TCardTree {
 
 // One entry the folder walk found.
 struct TFoundEntry {
-  QString Path;  // full path, the entry's name as stored last
+  platform::FilePath Path;  // full path, the entry's name as stored last
   bool IsDir = false;
   int Depth = 1;  // 1 for an entry of the walked folder itself
 
-  QStringView Name() const;
+  QByteArrayView Name() const { return Path.Name(); }
 };
 using TFoundEvent = std::function<void(TFoundEntry&& Entry)>;
 
@@ -73,7 +79,7 @@ using TFoundEvent = std::function<void(TFoundEntry&& Entry)>;
 // is no folder. Symbolic links to folders are neither reported nor entered,
 // and no folder is entered twice, so the walk ends on any card. A folder
 // that cannot be read counts as empty.
-int32_t FindFile(const QString& Path, const QString& ExtName, const TFoundEvent& Found);
+int32_t FindFile(const platform::FilePath& Path, const QString& ExtName, const TFoundEvent& Found);
 
 // The tree of what the drive entry `Drive` (ending in "/") holds; an empty
 // entry (no drive chosen) gives an empty tree without looking at anything.
@@ -95,7 +101,7 @@ inline constexpr int SD_PAGE_NONE = 99;
 // The page that shows the entry at `Path`, by the extension of its name:
 // ".bmp" the screenshot, ".kev" the event file, none at all (a folder such
 // as a trend recording) the trend; -1 for any other.
-int SDDetailPageOf(const QString& Path);
+int SDDetailPageOf(const platform::FilePath& Path);
 
 // What the size and date boxes show of an entry.
 struct TFileProperty {
@@ -103,4 +109,4 @@ struct TFileProperty {
   platform::TDateTime FileDate = 0;  // last write, in local time
 };
 // Looks up a file or folder; nothing when it can no longer be found.
-std::optional<TFileProperty> FileProperty(const QString& FileName);
+std::optional<TFileProperty> FileProperty(const platform::FilePath& FileName);

@@ -72,7 +72,7 @@ int TCardTreeModel::columnCount(const QModelIndex& /*parent*/) const { return 1;
 QVariant TCardTreeModel::data(const QModelIndex& index, int role) const {
   const TCardNode* node = Node(index);
   if (node == nullptr) return {};
-  if (role == Qt::DisplayRole) return node->Text().toString();
+  if (role == Qt::DisplayRole) return node->Text();
   if (role == Qt::DecorationRole) return Icon(node->ImageIndex);
   return {};
 }

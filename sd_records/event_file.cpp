@@ -4,18 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <new>
 
 namespace {
 
-TEventFile Failed(const char* What, const QString& FileName, const QString& Reason) {
+TEventFile Failed(const char* What, const platform::FilePath& FileName, const QString& Reason) {
   TEventFile result;
   result.Status = TEventFileStatus::Failed;
-  result.Error =
-      QStringLiteral("Cannot %1 the event file %2: %3.").arg(QLatin1String(What), FileName, Reason);
+  result.Error = QStringLiteral("Cannot %1 the event file %2: %3.")
+                     .arg(QLatin1String(What), FileName.Text(), Reason);
   return result;
 }
 
@@ -37,11 +36,10 @@ class FileDescriptor {
 
 }  // namespace
 
-TEventFile ReadEventFile(const QString& FileName) {
+TEventFile ReadEventFile(const platform::FilePath& FileName) {
   // Non-blocking, so that a FIFO of that name cannot hold the window; it is
   // then refused as no file (regular files ignore the flag).
-  const FileDescriptor file(
-      ::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  const FileDescriptor file(::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (file.get() < 0) return Failed("open", FileName, SystemReason(errno));
   struct stat st {};
   if (::fstat(file.get(), &st) != 0) return Failed("open", FileName, SystemReason(errno));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "meter_protocol/event_record.h"
+#include "platform/file_path.h"
 
 // Makes elements without a value: the reader overwrites every byte of a
 // record, and zeroing megabytes first would cost as much as the read.
@@ -56,4 +57,4 @@ struct TEventFile {
 // allocated: a size of 0 or one that is not a multiple of 4600 bytes is
 // ignored without a word; one beyond cEventFileMaxEvents records fails, as
 // do a file that cannot be opened and one that ends before its size.
-TEventFile ReadEventFile(const QString& FileName);
+TEventFile ReadEventFile(const platform::FilePath& FileName);

@@ -144,7 +144,7 @@ void TEventView::InitEventWaveformColors() {
 
 const TEventList& TEventView::FSDEvnets() const { return FEventList->Events(); }
 
-void TEventView::ShowEvent(const QString& FileName) {
+void TEventView::ShowEvent(const platform::FilePath& FileName) {
   TEventFile file;
   {
     const platform::BusyCursor busy;

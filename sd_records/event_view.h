@@ -39,7 +39,7 @@ class TEventView : public QObject {
   // Reads the event file and shows its events, the first one selected.
   // A file that is empty or not a whole number of records changes nothing;
   // one that cannot be read is reported and the previous events stay.
-  void ShowEvent(const QString& FileName);
+  void ShowEvent(const platform::FilePath& FileName);
 
   // The events shown, row by row.
   const TEventList& FSDEvnets() const;

@@ -135,7 +135,7 @@ void TSDCardBrowser::CreateDetailPages() {
   // Channels are read from the recording selected in the tree.
   FTrendView = new TTrendView(tsTrend, [this] {
     const TCardNode* node = SelectedNode();
-    return node != nullptr && node->Children.empty() ? node->Path : QString();
+    return node != nullptr && node->Children.empty() ? node->Path : platform::FilePath();
   });
 
   // The screenshot at its own size, centred; a larger one is cut at the

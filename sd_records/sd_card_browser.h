@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "platform/file_path.h"
+
 class QAction;
 class QComboBox;
 class QDockWidget;
@@ -72,7 +74,7 @@ class TSDCardBrowser : public QObject {
   // Shows page `Show` of the detail side alone; SD_PAGE_NONE hides all.
   void SetPCSDDetailActive(int Show);
   // Fills the size and date boxes for a file or folder.
-  void GetFileProperty(const QString& FileName);
+  void GetFileProperty(const platform::FilePath& FileName);
   // Before the popup opens: false cancels it. It opens for a node whose
   // parent is "TREND" (in any case), its item naming the node.
   bool PopupMenu2Popup();
@@ -86,13 +88,13 @@ class TSDCardBrowser : public QObject {
   void InitEventStrs();
   void InitEventWaveformColors();
   // Shows the events of an event file.
-  void ShowEvent(const QString& FileName);
+  void ShowEvent(const platform::FilePath& FileName);
 
   // --- The trend view (Trend page) ---
   // A step of the main window's creation: the trend chart's series.
   void InitTrendWaveform();
   // Lists a trend recording and plots its channel 0.
-  void ShowTrend(const QString& FolderName);
+  void ShowTrend(const platform::FilePath& FolderName);
 
   // --- The trend export ---
   // Exports the selected recording, shown in the Trend page, into a folder
@@ -122,7 +124,7 @@ class TSDCardBrowser : public QObject {
  private:
   void CreateFilesGroup();
   void CreateDetailPages();
-  void ShowScreenshot(const QString& FileName);
+  void ShowScreenshot(const platform::FilePath& FileName);
   void PopupAt(const QPoint& GlobalPos);
   void ExportTrendFinished(const TTrendExportOutcome& Outcome, const QString& Folder);
 

@@ -3,9 +3,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,11 +13,13 @@
 #include <QTreeView>
 #include <memory>
 
+#include "platform/busy_cursor.h"
 #include "platform/desktop_open.h"
 #include "platform/dialogs.h"
 #include "platform/text_format.h"
 #include "sd_records/card_tree_model.h"
 #include "sd_records/event_view.h"
+#include "sd_records/screenshot_file.h"
 #include "sd_records/sd_card_browser.h"
 #include "sd_records/trend_export_job.h"
 #include "sd_records/trend_view.h"
@@ -52,9 +51,9 @@ void TSDCardBrowser::tvSDChange(const QModelIndex& Node) {
     edtSDDate->clear();
     return;
   }
-  const QString& path = node->Path;
+  const platform::FilePath& path = node->Path;
   // A root has no path; an entry may have gone with the card.
-  if (path.isEmpty() || !QFileInfo::exists(path)) return;
+  if (path.IsEmpty() || !platform::Exists(path)) return;
   const int page = SDDetailPageOf(path);
   if (page < 0) return;
   SetPCSDDetailActive(page);
@@ -74,7 +73,7 @@ void TSDCardBrowser::tvSDChange(const QModelIndex& Node) {
   }
 }
 
-void TSDCardBrowser::GetFileProperty(const QString& FileName) {
+void TSDCardBrowser::GetFileProperty(const platform::FilePath& FileName) {
   const std::optional<TFileProperty> property = FileProperty(FileName);
   if (!property) {
     edtSDSize->clear();
@@ -85,19 +84,19 @@ void TSDCardBrowser::GetFileProperty(const QString& FileName) {
   edtSDDate->setText(platform::DateTimeToStr(property->FileDate));
 }
 
-void TSDCardBrowser::ShowScreenshot(const QString& FileName) {
-  // By what the file holds, not by how its extension is written.
-  QImageReader reader(FileName);
-  reader.setDecideFormatFromContent(true);
-  const QImage picture = reader.read();
-  if (picture.isNull()) {
+void TSDCardBrowser::ShowScreenshot(const platform::FilePath& FileName) {
+  TScreenshotFile file;
+  {
+    const platform::BusyCursor busy;
+    file = ReadScreenshot(FileName);
+  }
+  if (file.Picture.isNull()) {
     imgBMP->clear();
     // Shown once the selection change is over, not inside it.
-    platform::PostApplicationError(
-        QStringLiteral("Cannot load the picture %1: %2.").arg(FileName, reader.errorString()));
+    platform::PostApplicationError(file.Error);
     return;
   }
-  imgBMP->setPixmap(QPixmap::fromImage(picture));
+  imgBMP->setPixmap(QPixmap::fromImage(file.Picture));
 }
 
 bool TSDCardBrowser::PopupMenu2Popup() {
@@ -105,7 +104,7 @@ bool TSDCardBrowser::PopupMenu2Popup() {
   if (node == nullptr || node->Parent == nullptr) return false;
   if (node->Parent->Text().compare(QLatin1String("TREND"), Qt::CaseInsensitive) != 0) return false;
   // The item shows the name as it is: an "&" in it marks no accelerator.
-  QString name = node->Text().toString();
+  QString name = node->Text();
   name.replace(QLatin1Char('&'), QLatin1String("&&"));
   miExportTrend->setText(QStringLiteral("&Export ") + name);
   return true;
@@ -119,12 +118,16 @@ void TSDCardBrowser::PopupAt(const QPoint& GlobalPos) {
 
 void TSDCardBrowser::InitEventStrs() { FEventView->InitEventStrs(); }
 void TSDCardBrowser::InitEventWaveformColors() { FEventView->InitEventWaveformColors(); }
-void TSDCardBrowser::ShowEvent(const QString& FileName) { FEventView->ShowEvent(FileName); }
+void TSDCardBrowser::ShowEvent(const platform::FilePath& FileName) {
+  FEventView->ShowEvent(FileName);
+}
 
 // --- The trend view ---
 
 void TSDCardBrowser::InitTrendWaveform() { FTrendView->InitTrendWaveform(); }
-void TSDCardBrowser::ShowTrend(const QString& FolderName) { FTrendView->ShowTrend(FolderName); }
+void TSDCardBrowser::ShowTrend(const platform::FilePath& FolderName) {
+  FTrendView->ShowTrend(FolderName);
+}
 
 // --- The trend export ---
 
@@ -159,7 +162,7 @@ void TSDCardBrowser::miExportTrendClick() {
   if (node == nullptr || !node->Children.empty() || FExportJob != nullptr) return;
   // The tree may be built anew while the dialogs below are open: the node
   // is not looked at again, and the record is the one shown now.
-  const QString folder = node->Path;
+  const platform::FilePath folder = node->Path;
   const TTrendRecordState record = FTrendView->Record();
   QWidget* owner = tvSD->window();
   // A folder whose record could not be read leaves the state of the one
@@ -179,8 +182,8 @@ void TSDCardBrowser::miExportTrendClick() {
   if (!choice) return;
   const std::optional<QString> target = platform::Dialogs().SelectDirectory(owner);
   if (!target) return;
-  const QString dataFile = QDir(folder).filePath(QStringLiteral("DATA.DAT"));
-  if (!QFileInfo::exists(dataFile)) {
+  const platform::FilePath dataFile = folder.Join("DATA.DAT");
+  if (!platform::Exists(dataFile)) {
     Warn(owner, QStringLiteral("The data file not found."));
     return;
   }

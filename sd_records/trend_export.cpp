@@ -1,6 +1,5 @@
 #include "sd_records/trend_export.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -51,7 +50,7 @@ class PointReader {
 
 }  // namespace
 
-TTrendExportOutcome ExportTrend(const TTrendRecordState& Record, const QString& DataFile,
+TTrendExportOutcome ExportTrend(const TTrendRecordState& Record, const platform::FilePath& DataFile,
                                 const TTrendExportChoice& Choice, const QString& Folder,
                                 const platform::CharFormats& Formats,
                                 const TTrendExportProgress& Progress) {
@@ -59,15 +58,16 @@ TTrendExportOutcome ExportTrend(const TTrendRecordState& Record, const QString& 
                          platform::FloatToChars);
 }
 
-TTrendExportOutcome ExportTrendWith(const TTrendRecordState& Record, const QString& DataFile,
+TTrendExportOutcome ExportTrendWith(const TTrendRecordState& Record,
+                                    const platform::FilePath& DataFile,
                                     const TTrendExportChoice& Choice, const QString& Folder,
                                     const platform::CharFormats& Formats,
                                     const TTrendExportProgress& Progress,
                                     TTrendValueText ValueText) {
-  const QString recordFolder = QFileInfo(DataFile).path();
+  const platform::FilePath recordFolder = DataFile.Folder();
   if (!Record.IsReadFrom(recordFolder) || Record.SDTrendTimeInterval() <= 0)
     return {TTrendExportResult::NoRecord, {}};
-  if (!QFileInfo::exists(DataFile)) return {TTrendExportResult::DataFileMissing, {}};
+  if (!platform::Exists(DataFile)) return {TTrendExportResult::DataFileMissing, {}};
   TTrendRange range;
   if (!GetSDTrendRange(Record, recordFolder, Choice.Start, Choice.Stop, range))
     return {TTrendExportResult::ReadFailed, {}};

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "platform/date_time.h"
+#include "platform/file_path.h"
 #include "platform/text_format.h"
 
 class TTrendRecordState;
@@ -56,7 +57,7 @@ using TTrendExportProgress = std::function<bool(int64_t Done, int64_t Total)>;
 // separator and the date-time text). The times are those of the record as
 // Record read it: should its length file have changed since, only the points
 // it still holds of that range are written.
-TTrendExportOutcome ExportTrend(const TTrendRecordState& Record, const QString& DataFile,
+TTrendExportOutcome ExportTrend(const TTrendRecordState& Record, const platform::FilePath& DataFile,
                                 const TTrendExportChoice& Choice, const QString& Folder,
                                 const platform::CharFormats& Formats,
                                 const TTrendExportProgress& Progress);

@@ -60,7 +60,8 @@ class TTrendExportFiles {
 };
 
 // ExportTrend writing its values with ValueText.
-TTrendExportOutcome ExportTrendWith(const TTrendRecordState& Record, const QString& DataFile,
+TTrendExportOutcome ExportTrendWith(const TTrendRecordState& Record,
+                                    const platform::FilePath& DataFile,
                                     const TTrendExportChoice& Choice, const QString& Folder,
                                     const platform::CharFormats& Formats,
                                     const TTrendExportProgress& Progress,

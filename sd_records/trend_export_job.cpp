@@ -1,8 +1,6 @@
 #include "sd_records/trend_export_job.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QProgressBar>
 #include <algorithm>
 #include <exception>
@@ -27,14 +25,14 @@ TTrendExporter& Exporter() {
 void SetTrendExporter(TTrendExporter Exporter_) { Exporter() = std::move(Exporter_); }
 
 TTrendExportJob::TTrendExportJob(QWidget* Owner, const TTrendRecordState& Record,
-                                 const QString& DataFile, const TTrendExportChoice& Choice,
-                                 const QString& Folder, TFinished Finished)
+                                 const platform::FilePath& DataFile,
+                                 const TTrendExportChoice& Choice, const QString& Folder,
+                                 TFinished Finished)
     : FFinished(std::move(Finished)) {
   FProgress = new QProgressDialog(Owner);
   FProgress->setObjectName(QStringLiteral("ExportTrendProgress"));
   FProgress->setWindowTitle(QApplication::applicationName());
-  FProgress->setLabelText(
-      QStringLiteral("Exporting %1 ...").arg(QFileInfo(DataFile).absoluteDir().dirName()));
+  FProgress->setLabelText(QStringLiteral("Exporting %1 ...").arg(DataFile.Folder().NameText()));
   // The dialog's own setValue may run the event loop; the worker's reports
   // arrive as events, so the bar is set directly and nothing runs inside a
   // report.

@@ -33,8 +33,9 @@ class TTrendExportJob : public QObject {
 
   // Starts exporting at once. `Owner` is the window the progress dialog
   // stays above; the job copies what the worker reads.
-  TTrendExportJob(QWidget* Owner, const TTrendRecordState& Record, const QString& DataFile,
-                  const TTrendExportChoice& Choice, const QString& Folder, TFinished Finished);
+  TTrendExportJob(QWidget* Owner, const TTrendRecordState& Record,
+                  const platform::FilePath& DataFile, const TTrendExportChoice& Choice,
+                  const QString& Folder, TFinished Finished);
   ~TTrendExportJob() override;
   TTrendExportJob(const TTrendExportJob&) = delete;
   TTrendExportJob& operator=(const TTrendExportJob&) = delete;

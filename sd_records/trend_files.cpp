@@ -1,7 +1,5 @@
 #include "sd_records/trend_files.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QtDebug>
 #include <algorithm>
 #include <cstdlib>
@@ -78,16 +76,15 @@ class PointSink {
 
 }  // namespace
 
-bool ReadTrendProfile(const QString& folder, TcdNTDProfile_Typedef& Profile) {
+bool ReadTrendProfile(const platform::FilePath& folder, TcdNTDProfile_Typedef& Profile) {
   platform::ReadOnlyFile file;
-  return file.Open(QDir(folder).filePath(QStringLiteral("NTDPRO.SET"))) &&
-         file.ReadAt(0, &Profile, sizeof Profile);
+  return file.Open(folder.Join("NTDPRO.SET")) && file.ReadAt(0, &Profile, sizeof Profile);
 }
 
-int64_t GetSDTrendPtCount(const QString& FilePath) {
+int64_t GetSDTrendPtCount(const platform::FilePath& FilePath) {
   platform::ReadOnlyFile file;
   uint8_t last = 0;
-  if (!file.Open(QDir(FilePath).filePath(QStringLiteral("LENTH.SET"))) || file.Size() == 0 ||
+  if (!file.Open(FilePath.Join("LENTH.SET")) || file.Size() == 0 ||
       !file.ReadAt(file.Size() - 1, &last, 1))
     return 0;
   return TrendPointCount(file.Size(), last);
@@ -102,7 +99,7 @@ int64_t TTrendRange::NeededFileSize() const {
   return TTrendLayout::cBlockSize * std::min(spanEnd, f + 1);
 }
 
-bool GetSDTrendRange(const TTrendRecordState& Record, const QString& Folder,
+bool GetSDTrendRange(const TTrendRecordState& Record, const platform::FilePath& Folder,
                      platform::TDateTime StartTime, platform::TDateTime StopTime,
                      TTrendRange& Range) {
   int64_t startMs, stopMs, recordStartMs, recordStopMs;
@@ -119,12 +116,12 @@ bool GetSDTrendRange(const TTrendRecordState& Record, const QString& Folder,
   return Range.Count() == 0 || Range.Last <= Record.LastDatedPoint();
 }
 
-bool GetSDTrend(const TTrendRecordState& Record, const QString& FileName,
+bool GetSDTrend(const TTrendRecordState& Record, const platform::FilePath& FileName,
                 platform::TDateTime StartTime, platform::TDateTime StopTime, int32_t Chl,
                 TTrendValue& Values, bool CheckNan) {
   TTrendRange range;
   if (Chl < 0 || Chl >= cdNTDDataChSize ||
-      !GetSDTrendRange(Record, QFileInfo(FileName).path(), StartTime, StopTime, range))
+      !GetSDTrendRange(Record, FileName.Folder(), StartTime, StopTime, range))
     return false;
   const int64_t n = range.Count();
   if (n == 0) return true;
@@ -135,7 +132,7 @@ bool GetSDTrend(const TTrendRecordState& Record, const QString& FileName,
   if (!file.Open(FileName)) return false;
   const int64_t needed = range.NeededFileSize();
   if (file.Size() < static_cast<uint64_t>(needed)) {
-    qDebug("%s: %llu bytes, the read needs %lld", qUtf8Printable(FileName),
+    qDebug("%s: %llu bytes, the read needs %lld", FileName.c_str(),
            static_cast<unsigned long long>(file.Size()), static_cast<long long>(needed));
     return false;
   }

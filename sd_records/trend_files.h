@@ -4,13 +4,13 @@
 // state; each call opens and closes its files. Window-free, and safe on any
 // thread as long as the record state they are given does not change.
 
-#include <QString>
 #include <array>
 #include <cstdint>
 
 #include "charts/waveform_types.h"
 #include "meter_protocol/trend_record.h"
 #include "platform/date_time.h"
+#include "platform/file_path.h"
 
 class TTrendRecordState;
 
@@ -27,12 +27,12 @@ struct TTrendValue {
 
 // The profile NTDPRO.SET of `folder`; false when it is missing or shorter
 // than a profile (Profile may then hold part of it).
-bool ReadTrendProfile(const QString& folder, TcdNTDProfile_Typedef& Profile);
+bool ReadTrendProfile(const platform::FilePath& folder, TcdNTDProfile_Typedef& Profile);
 
 // T, the points of the record in FilePath (a folder, with or without a
 // trailing separator), from its length file LENTH.SET; 0 when that is
 // missing, unreadable or empty.
-int64_t GetSDTrendPtCount(const QString& FilePath);
+int64_t GetSDTrendPtCount(const platform::FilePath& FilePath);
 
 // The points a read of a record between two times returns, widened
 // outward to whole points: the first is the one at or before the start,
@@ -54,7 +54,7 @@ struct TTrendRange {
 // StopTime. False when Record was not read from Folder, a time is no date,
 // or the range reaches past the last point with a date (the length file
 // grew since the state was read).
-bool GetSDTrendRange(const TTrendRecordState& Record, const QString& Folder,
+bool GetSDTrendRange(const TTrendRecordState& Record, const platform::FilePath& Folder,
                      platform::TDateTime StartTime, platform::TDateTime StopTime,
                      TTrendRange& Range);
 
@@ -71,6 +71,6 @@ bool GetSDTrendRange(const TTrendRecordState& Record, const QString& Folder,
 // or the data file is missing, not a file, or too short for the range; a
 // read the system fails (a card pulled out) gives False with the values
 // read so far.
-bool GetSDTrend(const TTrendRecordState& Record, const QString& FileName,
+bool GetSDTrend(const TTrendRecordState& Record, const platform::FilePath& FileName,
                 platform::TDateTime StartTime, platform::TDateTime StopTime, int32_t Chl,
                 TTrendValue& Values, bool CheckNan);

@@ -1,7 +1,5 @@
 #include "sd_records/trend_properties.h"
 
-#include <QFileInfo>
-
 #include "meter_protocol/uTypeDef.h"
 #include "platform/text_format.h"
 #include "sd_records/trend_record_state.h"
@@ -33,14 +31,14 @@ QString EnableTimeText(uint32_t index) {
 
 }  // namespace
 
-std::array<QString, TREND_PROPERTY_ROW_COUNT> TrendPropertyTexts(const QString& FolderName,
-                                                                 const TTrendRecordState& Record) {
+std::array<QString, TREND_PROPERTY_ROW_COUNT> TrendPropertyTexts(
+    const platform::FilePath& FolderName, const TTrendRecordState& Record) {
   const TcdNTDTime_Typedef& time = Record.Profile().Time;
   const int64_t n = Record.PointCount();
   QString unit;
   const uint64_t interval = GetDataInterval(time.RecordSetup.Data_Interval, unit);
   return {
-      QFileInfo(FolderName).fileName().mid(1),
+      FolderName.NameText().mid(1),
       platform::DateTimeToStr(Record.SDTrnedTimeStart()),
       n > 0 ? platform::DateTimeToStr(Record.SDTrnedTimeStop()) : QString::fromLatin1(cNoTrendTime),
       EnableTimeText(time.RecordSetup.Enable_Time),

@@ -6,6 +6,8 @@
 #include <QString>
 #include <array>
 
+#include "platform/file_path.h"
+
 class TTrendRecordState;
 
 struct TTrendPropertyRow {
@@ -25,5 +27,5 @@ inline constexpr const char* cNoTrendTime = "--/--/-- --:--:--";
 // (its full path, without a trailing separator). The number is the folder's
 // name without its first character; dates are in the user's locale, the
 // time left out at exactly midnight.
-std::array<QString, TREND_PROPERTY_ROW_COUNT> TrendPropertyTexts(const QString& FolderName,
-                                                                 const TTrendRecordState& Record);
+std::array<QString, TREND_PROPERTY_ROW_COUNT> TrendPropertyTexts(
+    const platform::FilePath& FolderName, const TTrendRecordState& Record);

@@ -1,17 +1,26 @@
 #include "sd_records/trend_record_state.h"
 
-#include <QDir>
+#include <filesystem>
+#include <string>
 
 #include "sd_records/trend_files.h"
 #include "sd_records/trend_time.h"
 
 namespace {
 
-QString FolderKey(const QString& folder) { return QDir::cleanPath(QDir(folder).absolutePath()); }
+// Paths of one folder written in other ways ("R0001/", "./R0001") give one
+// key. Worked out on the bytes, which std::filesystem keeps as they are.
+QByteArray FolderKey(const platform::FilePath& folder) {
+  std::error_code error;
+  std::string key =
+      std::filesystem::absolute(folder.Bytes().toStdString(), error).lexically_normal().native();
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  return QByteArray::fromStdString(key);
+}
 
 }  // namespace
 
-bool TTrendRecordState::Read(const QString& folder) {
+bool TTrendRecordState::Read(const platform::FilePath& folder) {
   TTrendRecordState next = *this;
   if (!ReadTrendProfile(folder, next.FProfile)) return false;
   const uint32_t index = next.FProfile.Time.RecordSetup.Data_Interval;
@@ -33,7 +42,7 @@ bool TTrendRecordState::Read(const QString& folder) {
   return true;
 }
 
-bool TTrendRecordState::IsReadFrom(const QString& folder) const {
+bool TTrendRecordState::IsReadFrom(const platform::FilePath& folder) const {
   return !FFolder.isEmpty() && FFolder == FolderKey(folder);
 }
 

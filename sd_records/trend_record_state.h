@@ -5,11 +5,12 @@
 // values against it (the export from a worker thread, on a copy: the state
 // is a plain value of about 6 KB that any thread may copy).
 
-#include <QString>
+#include <QByteArray>
 #include <cstdint>
 
 #include "meter_protocol/trend_record.h"
 #include "platform/date_time.h"
+#include "platform/file_path.h"
 
 class TTrendRecordState {
  public:
@@ -20,10 +21,10 @@ class TTrendRecordState {
   // interval index lies outside the table, its start is no date, or its last
   // point would lie beyond the year 9999. A record without points keeps the
   // stop time of the record read before.
-  bool Read(const QString& folder);
+  bool Read(const platform::FilePath& folder);
 
   // True when the state holds the record of `folder`, read without fault.
-  bool IsReadFrom(const QString& folder) const;
+  bool IsReadFrom(const platform::FilePath& folder) const;
 
   const TcdNTDProfile_Typedef& Profile() const { return FProfile; }
   // Seconds between two points; 0 until a record has been read.
@@ -47,5 +48,5 @@ class TTrendRecordState {
   platform::TDateTime FSDTrnedTimeStop = 0;
   int64_t FStartMs = 0;  // FSDTrnedTimeStart in milliseconds
   int64_t FPointCount = 0;
-  QString FFolder;  // absolute, without a trailing separator
+  QByteArray FFolder;  // absolute and clean, without a trailing separator
 };

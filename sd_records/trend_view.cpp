@@ -4,7 +4,6 @@
 #include "sd_records/trend_view.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -186,7 +185,7 @@ void TTrendView::InitTrendWaveform() {
   wfTrend0->Series(2)->SetAxisXFormat(QStringLiteral("MIN =%.8f"));
 }
 
-void TTrendView::ShowTrend(const QString& FileName) {
+void TTrendView::ShowTrend(const platform::FilePath& FileName) {
   if (!FRecord.Read(FileName)) {
     platform::MessageBox(QStringLiteral("Failed to open trend files."), platform::MsgType::Warning);
     return;
@@ -215,14 +214,14 @@ void TTrendView::cbbSDTrendChsPropertiesChange() {
   const int channel = cbbSDTrendChs->currentIndex();
   // Qt reports -1 while the list is emptied: there is nothing to load.
   if (channel < 0) return;
-  const QString folder = FSelectedFolder();
-  if (folder.isEmpty()) return;
+  const platform::FilePath folder = FSelectedFolder();
+  if (folder.IsEmpty()) return;
   if (!LoadChannel(folder, channel))
     platform::MessageBox(QStringLiteral("Failed to open the data file."),
                          platform::MsgType::Warning);
 }
 
-bool TTrendView::LoadChannel(const QString& Folder, int Channel) {
+bool TTrendView::LoadChannel(const platform::FilePath& Folder, int Channel) {
   const platform::BusyCursor busy;
   // The chart lets go of the arrays it showed, so the read refills them in
   // place, and shows nothing until a read succeeds.
@@ -232,8 +231,8 @@ bool TTrendView::LoadChannel(const QString& Folder, int Channel) {
   // A read that finds no points leaves the values alone: they would still
   // be the channel shown before.
   if (GetSDTrendPtCount(Folder) == 0) return true;
-  if (!GetSDTrend(FRecord, QDir(Folder).filePath(QStringLiteral("DATA.DAT")),
-                  FRecord.SDTrnedTimeStart(), FRecord.SDTrnedTimeStop(), Channel, FValues, true))
+  if (!GetSDTrend(FRecord, Folder.Join("DATA.DAT"), FRecord.SDTrnedTimeStart(),
+                  FRecord.SDTrnedTimeStop(), Channel, FValues, true))
     return false;
   wfTrend0->Series(0)->AddXYValues(FValues.Avg[0], FValues.Avg[1]);
   wfTrend0->Series(1)->AddXYValues(FValues.Max[0], FValues.Max[1]);

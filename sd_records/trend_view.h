@@ -14,7 +14,6 @@
 // handlers, a channel under the busy cursor.
 
 #include <QObject>
-#include <QString>
 #include <functional>
 
 #include "sd_records/trend_files.h"
@@ -30,8 +29,8 @@ class TTrendView : public QObject {
 
  public:
   // The folder of the recording selected in the card tree, or an empty
-  // text when no recording is selected.
-  using TSelectedFolder = std::function<QString()>;
+  // path when no recording is selected.
+  using TSelectedFolder = std::function<platform::FilePath()>;
 
   // Builds the page's controls into `tsTrend`.
   TTrendView(QWidget* tsTrend, TSelectedFolder SelectedFolder);
@@ -43,7 +42,7 @@ class TTrendView : public QObject {
   // Reads the recording in `FileName` (its folder, without a trailing
   // separator), lists it and loads its channel 0. A recording that cannot
   // be read is reported and changes nothing.
-  void ShowTrend(const QString& FileName);
+  void ShowTrend(const platform::FilePath& FileName);
 
   // Loads the chosen channel of the selected recording into the chart.
   void cbbSDTrendChsPropertiesChange();
@@ -60,7 +59,7 @@ class TTrendView : public QObject {
   QWidget* CreateLegend(QWidget* parent);
   // Clears the chart and reads the channel into it; false when the data
   // file could not be read.
-  bool LoadChannel(const QString& Folder, int Channel);
+  bool LoadChannel(const platform::FilePath& Folder, int Channel);
   // The chart's overlay: the unit of the channel it shows.
   void wfTrendPaint(QObject* Sender);
 

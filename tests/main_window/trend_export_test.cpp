@@ -60,8 +60,8 @@ class ExportUntilStopped {
 
  private:
   ScopedExporter exporter_{
-      [this](const TTrendRecordState&, const QString&, const TTrendExportChoice&, const QString&,
-             const platform::CharFormats&, const TTrendExportProgress& Progress) {
+      [this](const TTrendRecordState&, const platform::FilePath&, const TTrendExportChoice&,
+             const QString&, const platform::CharFormats&, const TTrendExportProgress& Progress) {
         started = true;
         while (Progress(50, 100)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         stopped = true;
@@ -231,9 +231,9 @@ TEST_F(TrendExport, ARecordWithoutPointsIsRefusedAndTheFolderKeepsItsFiles) {
 
 TEST_F(TrendExport, AMissingDataFileIsToldBeforeTheExportStarts) {
   bool exported = false;
-  ScopedExporter exporter([&](const TTrendRecordState&, const QString&, const TTrendExportChoice&,
-                              const QString&, const platform::CharFormats&,
-                              const TTrendExportProgress&) {
+  ScopedExporter exporter([&](const TTrendRecordState&, const platform::FilePath&,
+                              const TTrendExportChoice&, const QString&,
+                              const platform::CharFormats&, const TTrendExportProgress&) {
     exported = true;
     return TTrendExportOutcome{};
   });
@@ -269,11 +269,11 @@ TEST_F(TrendExport, EachEndIsToldAsTheProgramTellsIt) {
   TTrendExportOutcome next;
   TTrendExportChoice seen;
   QString seenDataFile, seenFolder;
-  ScopedExporter exporter([&](const TTrendRecordState&, const QString& DataFile,
+  ScopedExporter exporter([&](const TTrendRecordState&, const platform::FilePath& DataFile,
                               const TTrendExportChoice& Choice, const QString& Folder,
                               const platform::CharFormats&, const TTrendExportProgress&) {
     seen = Choice;
-    seenDataFile = DataFile;
+    seenDataFile = DataFile.Text();
     seenFolder = Folder;
     return next;
   });

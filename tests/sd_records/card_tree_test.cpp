@@ -7,10 +7,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "platform/date_time.h"
@@ -22,7 +20,7 @@ using testsupport::CardBuilder;
 
 QStringList Texts(const std::vector<TCardNode>& nodes) {
   QStringList texts;
-  for (const TCardNode& node : nodes) texts << node.Text().toString();
+  for (const TCardNode& node : nodes) texts << node.Text();
   return texts;
 }
 
@@ -38,7 +36,8 @@ const TCardNode* Child(const std::vector<TCardNode>& nodes, const QString& text)
 }
 
 struct Found {
-  QString Path;
+  QString Path;  // as shown
+  QByteArray Bytes;
   bool IsDir;
   int Depth;
 };
@@ -46,8 +45,8 @@ struct Found {
 std::vector<Found> Walk(const QString& path, const QString& ext) {
   std::vector<Found> found;
   const int32_t count = FindFile(path, ext, [&](TFoundEntry&& entry) {
-    EXPECT_EQ(entry.Name(), QFileInfo(entry.Path).fileName());
-    found.push_back({entry.Path, entry.IsDir, entry.Depth});
+    EXPECT_TRUE(entry.Path.Bytes().endsWith('/' + entry.Name().toByteArray()));
+    found.push_back({entry.Path.Text(), entry.Path.Bytes(), entry.IsDir, entry.Depth});
   });
   EXPECT_EQ(count, static_cast<int32_t>(found.size()));
   return found;
@@ -69,7 +68,7 @@ TEST(CardTree, ACardWithOnlyTrendHasTheSingleRootTrendWithFoldersOnly) {
   ASSERT_EQ(Texts(tree.Roots), QStringList{"TREND"});
   const TCardNode& trend = tree.Roots[0];
   EXPECT_EQ(trend.ImageIndex, CARD_IMAGE_FOLDER);
-  EXPECT_TRUE(trend.Path.isEmpty());
+  EXPECT_TRUE(trend.Path.IsEmpty());
   EXPECT_EQ(Sorted(Texts(trend.Children)), (QStringList{"OLD", "R0001", "R0002"}));
   for (const TCardNode& folder : trend.Children) {
     EXPECT_EQ(folder.ImageIndex, CARD_IMAGE_TREND_FOLDER);
@@ -112,7 +111,7 @@ TEST(CardTree, ADeeperFolderListsTheFirstLevelFolderOfItsName) {
   ASSERT_EQ(Sorted(Texts(folders)), (QStringList{"A", "C", "C"}));
   for (const TCardNode& folder : folders) {
     if (folder.Text() != u"C") continue;
-    EXPECT_EQ(Texts(folder.Children), QStringList{"first.bmp"}) << folder.Path.toStdString();
+    EXPECT_EQ(Texts(folder.Children), QStringList{"first.bmp"}) << folder.Path.c_str();
   }
   EXPECT_EQ(Texts(Child(folders, "A")->Children), QStringList{"deep.bmp"});
 }
@@ -226,20 +225,21 @@ TEST(FindFile, FollowsNoLinkToAFolderSoALinkLoopEnds) {
                          card.Path("KQV71/BMP/A/x.bmp")}));
 }
 
-TEST(FindFile, NamesBeyondAsciiOrNotInUtf8ReadAsAnyFileNameIsRead) {
+TEST(FindFile, NamesBeyondAsciiOrNotInUtf8KeepTheirBytes) {
   CardBuilder card;
   const QString folder = card.Folder(QString::fromUtf8("F/\u00dcbersicht"));
-  card.File(QString::fromUtf8("F/\u00dcbersicht/\u6ce2\u5f62\U0001F50B.bmp"));
-  const QByteArray odd = QFile::encodeName(card.Path("F/")) + "bad\xff\xfe.bmp";
-  std::FILE* file = std::fopen(odd.constData(), "w");
-  ASSERT_NE(file, nullptr);
-  std::fclose(file);
+  const QString wide = card.File(QString::fromUtf8("F/\u00dcbersicht/\u6ce2\u5f62\U0001F50B.bmp"));
+  const testsupport::RenamedEntry odd(card.File("F/odd.bmp"), "bad\xff\xfe.bmp");
 
   const std::vector<Found> found = Walk(card.Path("F"), "BMP");
   EXPECT_EQ(Paths(found, true), QStringList{folder});
-  EXPECT_EQ(Sorted(Paths(found, false)),
-            Sorted(QStringList{folder + QString::fromUtf8("/\u6ce2\u5f62\U0001F50B.bmp"),
-                               QFile::decodeName(odd)}));
+  QByteArrayList files;
+  for (const Found& f : found)
+    if (!f.IsDir) files << f.Bytes;
+  std::sort(files.begin(), files.end());
+  QByteArrayList expected{QFile::encodeName(wide), odd.Path()};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files, expected);
 }
 
 TEST(FindFile, AMissingFolderOrAFileReportsNothing) {

@@ -3,7 +3,10 @@
 
 #include "sd_records/sd_card_browser.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -18,18 +21,29 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
+#include "charts/uWaveform.h"
 #include "meter_protocol/value_formatter.h"
 #include "platform/text_format.h"
 #include "sd_records/card_tree_model.h"
+#include "sd_records/event_list_model.h"
+#include "sd_records/event_view.h"
+#include "sd_records/trend_view.h"
 #include "tests/support/card_builder.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_removable_disks.h"
+#include "tests/support/trend_builder.h"
 
 namespace {
 
 using testsupport::CardBuilder;
+using testsupport::RenamedEntry;
 
 QStringList Sorted(QStringList texts) {
   texts.sort();
@@ -216,6 +230,112 @@ TEST_F(CardBrowser, AScreenshotThatDoesNotLoadIsReportedOnceAndThePageStays) {
   EXPECT_EQ(ShownPages(), QList<int>{SD_PAGE_BMP});
   EXPECT_TRUE(browser->imgBMP->pixmap().isNull()) << "no picture of another file";
   EXPECT_EQ(browser->edtSDSize->text(), "13");
+}
+
+// Ends a wait in a blocking open of the FIFO `fifo` once `patience` has
+// passed, by opening it for writing, so a test of such a wait fails rather
+// than hangs. A writer's non-blocking open succeeds only while a reader is
+// there.
+class FifoRescue {
+ public:
+  FifoRescue(const QString& fifo, std::chrono::milliseconds patience)
+      : fifo_(QFile::encodeName(fifo)), thread_([this, patience] { Watch(patience); }) {}
+  ~FifoRescue() { Stop(); }
+
+  // Whether a reader had to be set free.
+  bool Stop() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    return rescued_;
+  }
+
+ private:
+  void Watch(std::chrono::milliseconds patience) {
+    std::unique_lock lock(mutex_);
+    if (changed_.wait_for(lock, patience, [this] { return stopped_; })) return;
+    while (!changed_.wait_for(lock, std::chrono::milliseconds(20), [this] { return stopped_; })) {
+      const int fd = ::open(fifo_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) continue;
+      rescued_ = true;
+      ::close(fd);
+    }
+  }
+
+  const QByteArray fifo_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stopped_ = false;
+  bool rescued_ = false;  // read once the thread has ended
+  std::thread thread_;
+};
+
+TEST_F(CardBrowser, AScreenshotThatIsNoFileIsToldSoWithoutWaiting) {
+  card.Folder("KQV71/BMP/x.BMP");
+  const QString fifo = card.Path("KQV71/BMP/A/pipe.bmp");
+  card.Folder("KQV71/BMP/A");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  ShowWithCard();
+
+  FifoRescue rescue(fifo, std::chrono::seconds(5));
+  Select({"BMP", "A", "pipe.bmp"});
+  EXPECT_FALSE(rescue.Stop()) << "the window waited for a writer";
+  Select({"BMP", "x.BMP"});
+  QCoreApplication::processEvents();
+
+  ASSERT_EQ(dialogs.boxes.size(), 2u);
+  EXPECT_EQ(dialogs.boxes[0].text.toStdString(),
+            ("Cannot open the picture " + fifo + ": it is not a file.").toStdString());
+  EXPECT_EQ(dialogs.boxes[1].text.toStdString(),
+            ("Cannot open the picture " + card.Path("KQV71/BMP/x.BMP") + ": it is not a file.")
+                .toStdString());
+  EXPECT_EQ(ShownPages(), QList<int>{SD_PAGE_BMP});
+  EXPECT_EQ(browser->edtSDSize->text(), "0");
+}
+
+// Names as a card written by another system, or mounted with another
+// character set, holds them: not UTF-8.
+TEST_F(CardBrowser, NamesThatAreNoUtf8OpenAsTheyAreListed) {
+  browser->InitTrendWaveform();
+  const QDateTime written(QDate(2023, 11, 2), QTime(9, 5, 7));
+  const qint64 shotSize = QFile(card.Screenshot("KQV71/BMP/A/shot.bmp", {64, 48}, Qt::red)).size();
+  card.EventFile("KQV71/EVENT/E1/ev.kev", std::vector<testsupport::EventRecord>(2));
+  testsupport::TrendRecordSpec spec;
+  spec.points = 40;
+  testsupport::WriteTrendRecord(card.Folder("KQV71/TREND/Test"), spec);
+  for (const char* entry : {"KQV71/BMP/A/shot.bmp", "KQV71/EVENT/E1/ev.kev", "KQV71/TREND/Test"})
+    card.SetModified(entry, written);
+  const RenamedEntry shot(card.Path("KQV71/BMP/A/shot.bmp"), "bad\xff\xfe.bmp");
+  const RenamedEntry event(card.Path("KQV71/EVENT/E1/ev.kev"), "\xe9v\xe9nement.kev");
+  const RenamedEntry trend(card.Path("KQV71/TREND/Test"), "T\xe9st");
+  ShowWithCard();
+  const QString date = platform::DateTimeToStr(platform::EncodeDateTime({2023, 11, 2, 9, 5, 7, 0}));
+
+  Select({"BMP", "A", QString::fromUtf8("bad\uFFFD\uFFFD.bmp")});
+  EXPECT_EQ(ShownPages(), QList<int>{SD_PAGE_BMP});
+  EXPECT_EQ(browser->imgBMP->pixmap().toImage().pixelColor(10, 10), QColor(Qt::red));
+  EXPECT_EQ(browser->edtSDSize->text(), QString::number(shotSize));
+  EXPECT_EQ(browser->edtSDDate->text(), date);
+
+  Select({"EVENT", "E1", QString::fromUtf8("\uFFFDv\uFFFDnement.kev")});
+  EXPECT_EQ(ShownPages(), QList<int>{SD_PAGE_EVENT});
+  EXPECT_EQ(browser->FEventView->FEventList->rowCount(), 2);
+  EXPECT_EQ(browser->edtSDSize->text(), "9200");
+  EXPECT_EQ(browser->edtSDDate->text(), date);
+
+  Select({"TREND", QString::fromUtf8("T\uFFFDst")});
+  EXPECT_EQ(ShownPages(), QList<int>{SD_PAGE_TREND});
+  const TTrendView& view = *browser->FTrendView;
+  EXPECT_EQ(view.lvTrend->topLevelItem(0)->text(1), QString::fromUtf8("\uFFFDst"));
+  EXPECT_EQ(view.lvTrend->topLevelItem(6)->text(1), "40");
+  EXPECT_EQ(view.cbbSDTrendChs->count(), 173);
+  EXPECT_EQ(view.wfTrend0->Series(0)->YValues().size(), 40);
+  EXPECT_EQ(browser->edtSDSize->text(), "0");
+  EXPECT_EQ(browser->edtSDDate->text(), date);
+  EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 TEST_F(CardBrowser, ThePopupOpensForANodeWhoseParentIsTrend) {

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <algorithm>
+#include <cstdio>
 
 #include "meter_protocol/byte_order.h"
 
@@ -99,5 +100,12 @@ QString CardBuilder::EventFile(const QString& relative, const std::vector<EventR
   for (const EventRecord& record : records) content += EventRecordBytes(record);
   return File(relative, content);
 }
+
+RenamedEntry::RenamedEntry(const QString& path, const QByteArray& name)
+    : old_(QFile::encodeName(path)), path_(old_.left(old_.lastIndexOf('/') + 1) + name) {
+  EXPECT_EQ(std::rename(old_.constData(), path_.constData()), 0) << path_.constData();
+}
+
+RenamedEntry::~RenamedEntry() { std::rename(path_.constData(), old_.constData()); }
 
 }  // namespace testsupport
