@@ -1,33 +1,31 @@
 #include "sd_records/card_tree_model.h"
 
-#include <QApplication>
-#include <QStyle>
-
 namespace {
 
-// The desktop's icon theme where it has one, else the style's own pictures.
+// The desktop's icon theme where it has one, else pictures of our own: the
+// style's would show screenshots and event files alike.
 QIcon CardIcon(int ImageIndex) {
   struct Choice {
     const char* ThemeName;
-    QStyle::StandardPixmap Fallback;
+    const char* Fallback;
   };
-  Choice choice{"folder", QStyle::SP_DirIcon};
+  Choice choice{"folder", ":/sd_records/icons/folder.svg"};
   switch (ImageIndex) {
     case CARD_IMAGE_SCREENSHOT:
-      choice = {"image-x-generic", QStyle::SP_FileIcon};
+      choice = {"image-x-generic", ":/sd_records/icons/screenshot.svg"};
       break;
     case CARD_IMAGE_EVENT_FILE:
-      choice = {"text-x-generic", QStyle::SP_FileIcon};
+      choice = {"text-x-generic", ":/sd_records/icons/event_file.svg"};
       break;
     case CARD_IMAGE_TREND_FOLDER:
-      choice = {"media-record", QStyle::SP_FileDialogDetailedView};
+      choice = {"media-record", ":/sd_records/icons/trend_record.svg"};
       break;
     default:
       break;
   }
   const QString name = QString::fromLatin1(choice.ThemeName);
   if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
-  return QApplication::style()->standardIcon(choice.Fallback);
+  return QIcon(QString::fromLatin1(choice.Fallback));
 }
 
 }  // namespace
