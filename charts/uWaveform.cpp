@@ -70,7 +70,7 @@ void TWaveformSeries::GetPoints() {
 
 int TWaveformSeries::GetPointsIndexFromX(int X) const {
   const TWaveform* chart = FSeriesParent;
-  return charts::NearestPointIndex(FPoints, X, chart->Margins().Left,
+  return charts::NearestPointIndex(FPoints, X, chart->PlotLeft(),
                                    chart->ClientWidth() - chart->Margins().Right);
 }
 
@@ -191,6 +191,6 @@ void TWaveform::SetShowBaseLine(bool Value) { Change(this, FShowBaseLine, Value)
 
 bool TWaveform::MainSeriesEmpty() const { return FMainSeries->FYValues.isEmpty(); }
 
-int TWaveform::PlotWidth() const { return ClientWidth() - Margins().Left - Margins().Right; }
+int TWaveform::PlotWidth() const { return ClientWidth() - PlotLeft() - Margins().Right; }
 
 int TWaveform::PlotHeight() const { return ClientHeight() - Margins().Top - Margins().Bottom; }

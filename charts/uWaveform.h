@@ -9,7 +9,9 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
+#include "charts/waveform_label_layout.h"
 #include "charts/waveform_scale.h"
 #include "charts/waveform_types.h"
 #include "platform/canvas.h"
@@ -162,6 +164,16 @@ class TWaveform : public platform::CustomControl {
   // The cursor index into the main series' visible values, -1 for none.
   int IndicatorIndex() const { return FIndicatorIndex; }
 
+  // The client column of the plot's left edge as the last paint laid it
+  // out: Margins().Left, or further right where the widest Y label needs
+  // the room. The points, the cursor, the zoom and the owner's overlays go
+  // by it.
+  int PlotLeft() const { return FPlotLeft.value_or(Margins().Left); }
+  // The axis labels the last paint drew, each with the device cell of its
+  // text; a label not shown had only its tick drawn.
+  const charts::XLabelsLayout& XLabelLayout() const { return FXLabels; }
+  const charts::YLabelsLayout& YLabelLayout() const { return FYLabels; }
+
   // Draws the cursor line at client column X onto the screen surface,
   // first putting back the column saved under the previous line; with Erase
   // only the column is put back (and the one at X saved). Y is not used.
@@ -182,6 +194,10 @@ class TWaveform : public platform::CustomControl {
   void miClick();
   void GetStep();
   void GetPoints();
+  // The Y labels of this paint and, from them, the plot's left edge; the X
+  // labels of the previous paint are forgotten (they are laid out as they
+  // are drawn, once the X step is known).
+  void LayOutLabels();
   // Border, axes, lines and base line onto the erased surface.
   void DrawPicture(platform::Canvas& DC);
   void DrawAxisXLabels(platform::Canvas& DC);
@@ -237,4 +253,7 @@ class TWaveform : public platform::CustomControl {
   QString FAxisYFormat;
   bool FShowBaseLine = true;
   TDrawIndicatorValue FOnIndicatorValueShow;
+  std::optional<int> FPlotLeft;
+  charts::XLabelsLayout FXLabels;
+  charts::YLabelsLayout FYLabels;
 };

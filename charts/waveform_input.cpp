@@ -21,7 +21,7 @@ constexpr int kUnzoomDistance = 20;
 int TWaveform::IndicatorColumn() const {
   const TPointArray& points = FMainSeries->FPoints;
   if (FIndicatorIndex < 0 || FIndicatorIndex >= points.size()) return -1;
-  return Margins().Left + points.X(FIndicatorIndex);
+  return PlotLeft() + points.X(FIndicatorIndex);
 }
 
 void TWaveform::DrawIndicator(int X, int /*Y*/, bool Erase) {
@@ -59,18 +59,19 @@ void TWaveform::DrawIndicatorValue(bool Erase) {
   screen.font.Color = clLime;
   const QSize extent = screen.TextExtent(ValueStr);
   const int CW = ClientWidth();
-  const platform::ControlMargins& m = Margins();
+  const int left = PlotLeft();
+  const int right = CW - Margins().Right;
   // The band is always blanked in the chart's colour, also after a drag
   // that ended by putting its snapshot back.
   screen.brush = platform::Brush{Color(), platform::BrushStyle::Solid};
-  screen.FillRect(platform::Rect{m.Left, 2, CW - m.Right, extent.height() + 3});
+  screen.FillRect(platform::Rect{left, 2, right, extent.height() + 3});
   if (Erase) return;
   screen.textAlign = platform::TA_LEFT | platform::TA_TOP;
   // Centred on a stretch as wide as the plot that begins at 0, not at the
   // plot's left edge. The solid brush gives the text a cell of the chart's
   // colour: where the text is wider than the band, it still covers the
   // previous readout.
-  screen.TextOut((CW - m.Right - m.Left - extent.width()) / 2, 3, ValueStr);
+  screen.TextOut((right - left - extent.width()) / 2, 3, ValueStr);
 }
 
 void TWaveform::ShowIndicatorValue(bool Erase) {
@@ -114,7 +115,7 @@ void TWaveform::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, i
   if (FAllowZoom && !FZooming) {
     FZooming = true;
     FZoomSelectStartPt = QPoint(X, Y);
-    X = std::max(X, Margins().Left);
+    X = std::max(X, PlotLeft());
     Y = std::max(Y, Margins().Top);
     if (FIndicatorShow) {
       const int column = IndicatorColumn();
@@ -138,7 +139,7 @@ void TWaveform::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int
     FZooming = false;
     if (FZoomEndPt.x() > FZoomStartPt.x() && FZoomEndPt.y() > FZoomStartPt.y()) {
       const auto span =
-          charts::ZoomSpan(FMainSeries->FPoints, Margins().Left, FZoomStartPt.x(), FZoomEndPt.x());
+          charts::ZoomSpan(FMainSeries->FPoints, PlotLeft(), FZoomStartPt.x(), FZoomEndPt.x());
       if (span && span->second - span->first > 0) {
         for (TWaveformSeries* series : FSeries)
           if (!series->FYValues.isEmpty()) series->ZoomTo(span->first, span->second);

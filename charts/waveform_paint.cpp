@@ -2,8 +2,6 @@
 // labels, the series' lines and the base line; then the cursor and the
 // owner's overlays.
 
-#include <cstdint>
-
 #include "charts/label_pattern.h"
 #include "charts/uWaveform.h"
 #include "charts/waveform_labels.h"
@@ -27,6 +25,7 @@ void TWaveform::GetStep() {
   charts::WidenEqualBounds(FAxisYMin, FAxisYMax);
   FXStep = 0;
   FYStep = PlotHeight() / (FAxisYMax - FAxisYMin);
+  LayOutLabels();  // the plot's left edge, and so its width, follows the Y labels
   if (FAxisXAuto) {
     FAxisXMin = 0;
     FAxisXMax = static_cast<double>(FMainSeries->FYValues.size());
@@ -118,7 +117,7 @@ void TWaveform::DrawPicture(platform::Canvas& DC) {
   DC.Polygon(border);
 
   if (FAxisXLabels) DrawAxisXLabels(DC);
-  DC.SetMapping({Margins().Left, Margins().Top + charts::PixelRound(FAxisYMax * FYStep)}, true);
+  DC.SetMapping({PlotLeft(), Margins().Top + charts::PixelRound(FAxisYMax * FYStep)}, true);
   if (FAxisYLabels) DrawAxisYLabels(DC);
   // A plot without width has no room for a line: all its points would
   // pile up in one column.
@@ -148,49 +147,61 @@ void UseAxisStyle(platform::Canvas& DC, const platform::Font& font, unsigned tex
 
 }  // namespace
 
+void TWaveform::LayOutLabels() {
+  FXLabels = {};
+  FYLabels = {};
+  FYLabels.plotLeft = Margins().Left;
+  if (FAxisYLabels && !FMainSeries->FYValues.isEmpty()) {
+    FYLabels = charts::LayoutYLabels({Font(), Margins(), ClientWidth(), FAxisYMin, FAxisYMax,
+                                      FYStep, FAxisYLabelIntervalMin, FAxisYFormat});
+  }
+  FPlotLeft = FYLabels.plotLeft;
+}
+
 void TWaveform::DrawAxisXLabels(platform::Canvas& DC) {
   const int CW = ClientWidth();
-  const int CH = ClientHeight();
-  const platform::ControlMargins& m = Margins();
-  const std::optional<int> mul = GetXLabelsIntervalMul(FXStep, FAxisXLabelIntervalMin);
+  const int left = PlotLeft();
   UseAxisStyle(DC, Font(), platform::TA_CENTER | platform::TA_TOP);
 
-  const int y0 = CH - m.Bottom + 2;
-  DC.MoveTo(m.Left - 2, y0);
-  DC.LineTo(CW - m.Right, y0);
+  const int y0 = ClientHeight() - Margins().Bottom + 2;
+  DC.MoveTo(left - 2, y0);
+  DC.LineTo(CW - Margins().Right, y0);
+
+  charts::XAxisState axis;
+  axis.font = Font();
+  axis.clientWidth = CW;
+  axis.plotLeft = left;
+  axis.plotWidth = PlotWidth();
+  axis.axisY = y0;
+  axis.xStep = FXStep;
+  axis.intervalMin = FAxisXLabelIntervalMin;
+  axis.xValues = FMainSeries->FBackXValues;
+  axis.first = FMainSeries->FYValueIndexs.value(0);
+  axis.dateTime = FAxisXIsDatetime;
+  axis.datePattern = FAxisXDateFormat.isEmpty() ? QStringLiteral("yyyy/dd/mm") : FAxisXDateFormat;
+  axis.timePattern = FAxisXDateFormat.isEmpty() ? QStringLiteral("hh:mm:ss") : FAxisXTimeFormat;
+  axis.numberPattern = FAxisXFormat.isEmpty() ? QStringLiteral("%.0f") : FAxisXFormat;
+  if (FAxisYLabels) {
+    for (const charts::AxisLabel& label : FYLabels.labels)
+      if (label.shown) axis.taken.push_back(label.cell);
+    if (FYLabels.zero.shown) axis.taken.push_back(FYLabels.zero.cell);
+  }
+  FXLabels = charts::LayoutXLabels(axis);
 
   // No usable step (a plot without width, an unusable minimum): no labels.
-  if (mul) {
-    FAxisXLabelsInterval = *mul * FXStep;
-    FAxisXLabelsNum = charts::XLabelCount(PlotWidth(), FAxisXLabelsInterval);
-    const TArrOfDouble& xValues = FMainSeries->FBackXValues;
-    const std::int64_t first = FMainSeries->FYValueIndexs.value(0);
-    const bool dateTime = FAxisXIsDatetime;
-    const QString datePattern =
-        FAxisXDateFormat.isEmpty() ? QStringLiteral("yyyy/dd/mm") : FAxisXDateFormat;
-    const QString timePattern =
-        FAxisXDateFormat.isEmpty() ? QStringLiteral("hh:mm:ss") : FAxisXTimeFormat;
-    const QString numberPattern = FAxisXFormat.isEmpty() ? QStringLiteral("%.0f") : FAxisXFormat;
-    for (int I = 0; I < FAxisXLabelsNum; ++I) {
-      const int x = charts::PixelRound(I * FAxisXLabelsInterval + m.Left);
-      DC.MoveTo(x, y0);
-      DC.LineTo(x, y0 + 5);
-      // An X array shorter than the Y values has no label for this point.
-      const std::int64_t index = first + static_cast<std::int64_t>(I) * *mul;
-      if (index < 0 || index >= xValues.size()) continue;
-      const double v = xValues[static_cast<qsizetype>(index)];
-      if (dateTime) {
-        DC.TextOut(x, y0 + 7, platform::FormatDateTime(datePattern, v));
-        DC.TextOut(x, y0 + 19, platform::FormatDateTime(timePattern, v));
-      } else {
-        DC.TextOut(x, y0 + 7, charts::FormatLabel(numberPattern, v));
-      }
-    }
+  if (!FXLabels.mul) return;
+  FAxisXLabelsInterval = FXLabels.interval;
+  FAxisXLabelsNum = FXLabels.count;
+  for (const charts::AxisLabel& label : FXLabels.labels) {
+    DC.MoveTo(label.tick, y0);
+    DC.LineTo(label.tick, y0 + 5);
+    if (!label.shown) continue;
+    DC.TextOut(label.tick, y0 + charts::kXLabelLine1, label.text);
+    if (FAxisXIsDatetime) DC.TextOut(label.tick, y0 + charts::kXLabelLine2, label.text2);
   }
 }
 
 void TWaveform::DrawAxisYLabels(platform::Canvas& DC) {
-  const std::optional<double> mul = GetYLabelsIntervalMul(FYStep, FAxisYLabelIntervalMin);
   UseAxisStyle(DC, Font(), platform::TA_RIGHT | platform::TA_TOP);
 
   DC.MoveTo(-2, charts::PixelRound(FYStep * FAxisYMax));
@@ -198,30 +209,19 @@ void TWaveform::DrawAxisYLabels(platform::Canvas& DC) {
 
   // No usable step (a plot without height, a range without a finite
   // step): only the value-0 label below.
-  if (mul) {
-    const double d = FYStep * *mul;
-    FAxisYLabelsInterval = d;
-    const auto [up, down] = charts::YLabelCounts(FAxisYMin, FAxisYMax, FYStep, d);
-    FAxisYLabelsNumUp = up;
-    FAxisYLabelsNumDown = down;
-    for (int I = 1; I <= up; ++I) {
-      const int y = charts::PixelRound(I * d);
-      DC.MoveTo(-2, y);
-      DC.LineTo(-7, y);
-      DC.TextOut(-12, y + iTextYAdjust, charts::FormatLabel(FAxisYFormat, I * d / FYStep));
-    }
-    for (int I = 1; I <= down; ++I) {
-      const int y = -charts::PixelRound(I * d);
-      DC.MoveTo(-2, y);
-      DC.LineTo(-7, y);
-      DC.TextOut(-12, y + iTextYAdjust, charts::FormatLabel(FAxisYFormat, -I * d / FYStep));
-    }
+  if (FYLabels.mul) {
+    FAxisYLabelsInterval = FYLabels.interval;
+    FAxisYLabelsNumUp = FYLabels.up;
+    FAxisYLabelsNumDown = FYLabels.down;
   }
-
+  auto draw = [&](const charts::AxisLabel& label) {
+    DC.MoveTo(-2, label.tick);
+    DC.LineTo(-7, label.tick);
+    if (label.shown) DC.TextOut(-charts::kYLabelRight, label.tick + iTextYAdjust, label.text);
+  };
+  for (const charts::AxisLabel& label : FYLabels.labels) draw(label);
   DC.pen = platform::Pen{clRed, platform::PenStyle::Solid};
-  DC.MoveTo(-2, 0);
-  DC.LineTo(-7, 0);
-  DC.TextOut(-12, 6, QStringLiteral("0"));
+  draw(FYLabels.zero);
 }
 
 void TWaveform::DrawBaseLine(platform::Canvas& DC) {

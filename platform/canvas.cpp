@@ -1,6 +1,5 @@
 #include "platform/canvas.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -238,31 +237,30 @@ QFont ToQFont(const Font& font) {
   return f;
 }
 
-QSize Canvas::TextExtent(const QString& text) const {
-  const QFontMetrics metrics(ToQFont(font));
-  return {metrics.horizontalAdvance(text), metrics.height()};
+QSize Canvas::TextExtent(const QString& text) const { return TextMeasure(font).Extent(text); }
+
+Rect TextCell(QPoint at, QSize extent, unsigned align) {
+  int left = at.x();
+  if ((align & TA_CENTER) == TA_CENTER) left -= extent.width() / 2;
+  else if ((align & TA_CENTER) == TA_RIGHT) left -= extent.width();
+  const int top = (align & TA_BOTTOM) ? at.y() - extent.height() : at.y();
+  return {left, top, left + extent.width(), top + extent.height()};
 }
 
 void Canvas::TextOut(int x, int y, const QString& text) {
   if (!Drawable()) return;
   const QFont qfont = ToQFont(font);
-  const QFontMetrics metrics(qfont);
-  const int w = metrics.horizontalAdvance(text);
-  const int h = metrics.height();
-  const QPoint d = ToDevice(x, y);
-  int left = d.x();
-  if ((textAlign & TA_CENTER) == TA_CENTER) left -= w / 2;
-  else if ((textAlign & TA_CENTER) == TA_RIGHT) left -= w;
-  const int top = (textAlign & TA_BOTTOM) ? d.y() - h : d.y();
+  const TextMeasure measure(font);
+  const Rect cell = TextCell(ToDevice(x, y), measure.Extent(text), textAlign);
   if (brush.Style != BrushStyle::Clear)
-    FillDevice(left, top, qint64{left} + w, qint64{top} + h, ToQRgb(brush.Color));
+    FillDevice(cell.Left, cell.Top, cell.Right, cell.Bottom, ToQRgb(brush.Color));
   if (text.isEmpty()) return;
   QPainter painter(surface_);
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setRenderHint(QPainter::TextAntialiasing, false);
   painter.setFont(qfont);
   painter.setPen(ToQColor(font.Color));
-  painter.drawText(QPoint(left, top + metrics.ascent()), text);
+  painter.drawText(QPoint(cell.Left, cell.Top + measure.Ascent()), text);
 }
 
 void Canvas::SetPixel(int x, int y, TColor color) {

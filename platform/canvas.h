@@ -43,6 +43,7 @@
 //   c.font.Color = clWhite;  c.TextOut(-7, 6, "0");
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPoint>
 #include <QSize>
@@ -157,5 +158,24 @@ class Canvas {
 
 // The QFont a canvas font stands for (no antialiasing).
 QFont ToQFont(const Font& font);
+
+// Measures texts as a canvas with `font` measures and draws them, keeping
+// the font's metrics for many texts.
+class TextMeasure {
+ public:
+  explicit TextMeasure(const Font& font) : metrics_(ToQFont(font)) {}
+  // The text cell: advance width and line height.
+  QSize Extent(const QString& text) const {
+    return {metrics_.horizontalAdvance(text), metrics_.height()};
+  }
+  int Ascent() const { return metrics_.ascent(); }
+
+ private:
+  QFontMetrics metrics_;
+};
+
+// The device rectangle TextOut covers with a text cell of `extent` whose
+// reference point is the device pixel `at`, placed by `align`.
+Rect TextCell(QPoint at, QSize extent, unsigned align);
 
 }  // namespace platform

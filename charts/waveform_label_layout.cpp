@@ -1,0 +1,146 @@
+#include "charts/waveform_label_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "charts/label_pattern.h"
+#include "charts/waveform_labels.h"
+#include "charts/waveform_scale.h"
+#include "platform/text_format.h"
+
+namespace charts {
+namespace {
+
+// A step search has converged within a round or two for any real labels;
+// the bound only keeps an odd pattern from searching long, and a label it
+// leaves too close to its neighbour is left out.
+constexpr int kXStepRounds = 8;
+
+bool InsideClient(const platform::Rect& cell, int clientWidth) {
+  return cell.Left >= kLabelEdge && cell.Right <= clientWidth - kLabelEdge;
+}
+
+bool Overlap(const platform::Rect& a, const platform::Rect& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+platform::Rect Union(const platform::Rect& a, const platform::Rect& b) {
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+          std::max(a.Bottom, b.Bottom)};
+}
+
+// The X labels of step `mul`: ticks and texts, not yet placed.
+AxisLabels XLabelTexts(const XAxisState& s, int mul, double interval, int count) {
+  AxisLabels labels(static_cast<size_t>(count));
+  for (int I = 0; I < count; ++I) {
+    AxisLabel& label = labels[static_cast<size_t>(I)];
+    label.tick = PixelRound(I * interval + s.plotLeft);
+    // An X array shorter than the Y values has no label for this point.
+    const std::int64_t index = s.first + static_cast<std::int64_t>(I) * mul;
+    if (index < 0 || index >= s.xValues.size()) continue;
+    const double v = s.xValues[static_cast<qsizetype>(index)];
+    if (s.dateTime) {
+      label.text = platform::FormatDateTime(s.datePattern, v);
+      label.text2 = platform::FormatDateTime(s.timePattern, v);
+    } else {
+      label.text = FormatLabel(s.numberPattern, v);
+    }
+  }
+  return labels;
+}
+
+int WidestXLabel(const AxisLabels& labels, const platform::TextMeasure& measure) {
+  int widest = 0;
+  for (const AxisLabel& label : labels) {
+    if (label.text.isEmpty()) continue;
+    widest = std::max(widest, measure.Extent(label.text).width());
+    if (!label.text2.isEmpty()) widest = std::max(widest, measure.Extent(label.text2).width());
+  }
+  return widest;
+}
+
+}  // namespace
+
+YLabelsLayout LayoutYLabels(const YAxisState& s) {
+  const platform::TextMeasure measure(s.font);
+  const int lineHeight = measure.Extent(QStringLiteral("0")).height();
+  YLabelsLayout out;
+  // Labels closer than a line would run into each other.
+  const double minimum =
+      std::isnan(s.intervalMin) ? s.intervalMin : std::max(s.intervalMin, double(lineHeight));
+  out.mul = GetYLabelsIntervalMul(s.yStep, minimum);
+  if (out.mul) {
+    const double d = s.yStep * *out.mul;
+    out.interval = d;
+    const auto [up, down] = YLabelCounts(s.min, s.max, s.yStep, d);
+    out.up = up;
+    out.down = down;
+    out.labels.reserve(static_cast<size_t>(up) + static_cast<size_t>(down));
+    auto add = [&](int tick, double value) {
+      AxisLabel& label = out.labels.emplace_back();
+      label.tick = tick;
+      label.text = FormatLabel(s.format, value);
+    };
+    for (int I = 1; I <= up; ++I) add(PixelRound(I * d), I * d / s.yStep);
+    for (int I = 1; I <= down; ++I) add(-PixelRound(I * d), -I * d / s.yStep);
+  }
+  out.zero.text = QStringLiteral("0");
+
+  int widest = measure.Extent(out.zero.text).width();
+  for (const AxisLabel& label : out.labels)
+    widest = std::max(widest, measure.Extent(label.text).width());
+  // The plot keeps at least half the client area.
+  const int room = std::max(s.margins.Left, s.clientWidth / 2);
+  out.plotLeft = std::clamp(widest + kYLabelRight + kLabelEdge, s.margins.Left, room);
+
+  const int originY = s.margins.Top + PixelRound(s.max * s.yStep);
+  auto place = [&](AxisLabel& label) {
+    label.at = QPoint(out.plotLeft - kYLabelRight, originY - (label.tick + iTextYAdjust));
+    label.cell = platform::TextCell(label.at, measure.Extent(label.text),
+                                    platform::TA_RIGHT | platform::TA_TOP);
+    label.shown = label.cell.Left >= kLabelEdge;
+  };
+  for (AxisLabel& label : out.labels) place(label);
+  place(out.zero);
+  return out;
+}
+
+XLabelsLayout LayoutXLabels(const XAxisState& s) {
+  const platform::TextMeasure measure(s.font);
+  XLabelsLayout out;
+  // The labels of a step decide whether they fit it: a wider step shows
+  // other points, whose labels may be wider still, so the search runs
+  // again from the widest label found until the labels fit their step.
+  double minimum = s.intervalMin;
+  for (int round = 0;; ++round) {
+    out.mul = GetXLabelsIntervalMul(s.xStep, minimum);
+    if (!out.mul) return {};
+    out.interval = *out.mul * s.xStep;
+    out.count = XLabelCount(s.plotWidth, out.interval);
+    out.labels = XLabelTexts(s, *out.mul, out.interval, out.count);
+    const double needed = WidestXLabel(out.labels, measure) + kXLabelGap;
+    if (out.count <= 1 || out.interval >= needed || round + 1 == kXStepRounds) break;
+    minimum = needed;
+  }
+
+  const platform::Rect* previous = nullptr;
+  for (AxisLabel& label : out.labels) {
+    label.at = QPoint(label.tick, s.axisY + kXLabelLine1);
+    label.cell = platform::TextCell(label.at, measure.Extent(label.text),
+                                    platform::TA_CENTER | platform::TA_TOP);
+    if (s.dateTime) {
+      const QPoint at2(label.tick, s.axisY + kXLabelLine2);
+      label.cell = Union(label.cell, platform::TextCell(at2, measure.Extent(label.text2),
+                                                        platform::TA_CENTER | platform::TA_TOP));
+    }
+    label.shown = !label.text.isEmpty() && InsideClient(label.cell, s.clientWidth) &&
+                  (previous == nullptr || !Overlap(*previous, label.cell)) &&
+                  std::none_of(s.taken.begin(), s.taken.end(), [&](const platform::Rect& cell) {
+                    return Overlap(cell, label.cell);
+                  });
+    if (label.shown) previous = &label.cell;
+  }
+  return out;
+}
+
+}  // namespace charts
