@@ -15,6 +15,9 @@ namespace {
 // the bound only keeps an odd pattern from searching long, and a label it
 // leaves too close to its neighbour is left out.
 constexpr int kXStepRounds = 8;
+// Blank pixels a widened plot leaves between the border and its widest Y
+// label, besides the one of kLabelEdge.
+constexpr int kYLabelRoom = 3;
 
 bool InsideClient(const platform::Rect& cell, int clientWidth) {
   return cell.Left >= kLabelEdge && cell.Right <= clientWidth - kLabelEdge;
@@ -89,9 +92,13 @@ YLabelsLayout LayoutYLabels(const YAxisState& s) {
   int widest = measure.Extent(out.zero.text).width();
   for (const AxisLabel& label : out.labels)
     widest = std::max(widest, measure.Extent(label.text).width());
-  // The plot keeps at least half the client area.
-  const int room = std::max(s.margins.Left, s.clientWidth / 2);
-  out.plotLeft = std::clamp(widest + kYLabelRight + kLabelEdge, s.margins.Left, room);
+  // Where the set inset is too narrow, the plot moves right far enough to
+  // leave the widest label a few pixels from the border, but keeps at
+  // least half the client area.
+  const int needed = widest + kYLabelRight + kLabelEdge;
+  out.plotLeft = s.margins.Left;
+  if (needed > s.margins.Left)
+    out.plotLeft = std::max(s.margins.Left, std::min(needed + kYLabelRoom, s.clientWidth / 2));
 
   const int originY = s.margins.Top + PixelRound(s.max * s.yStep);
   auto place = [&](AxisLabel& label) {
