@@ -32,32 +32,30 @@ platform::Rect Union(const platform::Rect& a, const platform::Rect& b) {
           std::max(a.Bottom, b.Bottom)};
 }
 
-// The X labels of step `mul`: ticks and texts, not yet placed.
-AxisLabels XLabelTexts(const XAxisState& s, int mul, double interval, int count) {
-  AxisLabels labels(static_cast<size_t>(count));
+// The X labels of step `mul`, each with its cell; gives the widest text.
+int XLabelTexts(const XAxisState& s, const platform::TextMeasure& measure, int mul, double interval,
+                int count, AxisLabels& labels) {
+  labels.assign(static_cast<size_t>(count), AxisLabel{});
+  int widest = 0;
   for (int I = 0; I < count; ++I) {
     AxisLabel& label = labels[static_cast<size_t>(I)];
     label.tick = PixelRound(I * interval + s.plotLeft);
+    label.at = QPoint(label.tick, s.axisY + kXLabelLine1);
     // An X array shorter than the Y values has no label for this point.
     const std::int64_t index = s.first + static_cast<std::int64_t>(I) * mul;
     if (index < 0 || index >= s.xValues.size()) continue;
     const double v = s.xValues[static_cast<qsizetype>(index)];
-    if (s.dateTime) {
-      label.text = platform::FormatDateTime(s.datePattern, v);
-      label.text2 = platform::FormatDateTime(s.timePattern, v);
-    } else {
-      label.text = FormatLabel(s.numberPattern, v);
-    }
-  }
-  return labels;
-}
-
-int WidestXLabel(const AxisLabels& labels, const platform::TextMeasure& measure) {
-  int widest = 0;
-  for (const AxisLabel& label : labels) {
-    if (label.text.isEmpty()) continue;
-    widest = std::max(widest, measure.Extent(label.text).width());
-    if (!label.text2.isEmpty()) widest = std::max(widest, measure.Extent(label.text2).width());
+    label.text =
+        s.dateTime ? platform::FormatDateTime(s.datePattern, v) : FormatLabel(s.numberPattern, v);
+    const QSize extent = measure.Extent(label.text);
+    widest = std::max(widest, extent.width());
+    label.cell = platform::TextCell(label.at, extent, platform::TA_CENTER | platform::TA_TOP);
+    if (!s.dateTime) continue;
+    label.text2 = platform::FormatDateTime(s.timePattern, v);
+    const QSize extent2 = measure.Extent(label.text2);
+    widest = std::max(widest, extent2.width());
+    label.cell = Union(label.cell, platform::TextCell({label.tick, s.axisY + kXLabelLine2}, extent2,
+                                                      platform::TA_CENTER | platform::TA_TOP));
   }
   return widest;
 }
@@ -89,9 +87,16 @@ YLabelsLayout LayoutYLabels(const YAxisState& s) {
   }
   out.zero.text = QStringLiteral("0");
 
-  int widest = measure.Extent(out.zero.text).width();
-  for (const AxisLabel& label : out.labels)
-    widest = std::max(widest, measure.Extent(label.text).width());
+  // Each text measured once: its cell's size, placed below.
+  std::vector<QSize> extents;
+  extents.reserve(out.labels.size());
+  int widest = 0;
+  for (const AxisLabel& label : out.labels) {
+    extents.push_back(measure.Extent(label.text));
+    widest = std::max(widest, extents.back().width());
+  }
+  const QSize zeroExtent = measure.Extent(out.zero.text);
+  widest = std::max(widest, zeroExtent.width());
   // Where the set inset is too narrow, the plot moves right far enough to
   // leave the widest label a few pixels from the border, but keeps at
   // least half the client area.
@@ -101,14 +106,13 @@ YLabelsLayout LayoutYLabels(const YAxisState& s) {
     out.plotLeft = std::max(s.margins.Left, std::min(needed + kYLabelRoom, s.clientWidth / 2));
 
   const int originY = s.margins.Top + PixelRound(s.max * s.yStep);
-  auto place = [&](AxisLabel& label) {
+  auto place = [&](AxisLabel& label, QSize extent) {
     label.at = QPoint(out.plotLeft - kYLabelRight, originY - (label.tick + iTextYAdjust));
-    label.cell = platform::TextCell(label.at, measure.Extent(label.text),
-                                    platform::TA_RIGHT | platform::TA_TOP);
+    label.cell = platform::TextCell(label.at, extent, platform::TA_RIGHT | platform::TA_TOP);
     label.shown = label.cell.Left >= kLabelEdge;
   };
-  for (AxisLabel& label : out.labels) place(label);
-  place(out.zero);
+  for (size_t i = 0; i < out.labels.size(); ++i) place(out.labels[i], extents[i]);
+  place(out.zero, zeroExtent);
   return out;
 }
 
@@ -124,22 +128,14 @@ XLabelsLayout LayoutXLabels(const XAxisState& s) {
     if (!out.mul) return {};
     out.interval = *out.mul * s.xStep;
     out.count = XLabelCount(s.plotWidth, out.interval);
-    out.labels = XLabelTexts(s, *out.mul, out.interval, out.count);
-    const double needed = WidestXLabel(out.labels, measure) + kXLabelGap;
+    const int widest = XLabelTexts(s, measure, *out.mul, out.interval, out.count, out.labels);
+    const double needed = widest + kXLabelGap;
     if (out.count <= 1 || out.interval >= needed || round + 1 == kXStepRounds) break;
     minimum = needed;
   }
 
   const platform::Rect* previous = nullptr;
   for (AxisLabel& label : out.labels) {
-    label.at = QPoint(label.tick, s.axisY + kXLabelLine1);
-    label.cell = platform::TextCell(label.at, measure.Extent(label.text),
-                                    platform::TA_CENTER | platform::TA_TOP);
-    if (s.dateTime) {
-      const QPoint at2(label.tick, s.axisY + kXLabelLine2);
-      label.cell = Union(label.cell, platform::TextCell(at2, measure.Extent(label.text2),
-                                                        platform::TA_CENTER | platform::TA_TOP));
-    }
     label.shown = !label.text.isEmpty() && InsideClient(label.cell, s.clientWidth) &&
                   (previous == nullptr || !Overlap(*previous, label.cell)) &&
                   std::none_of(s.taken.begin(), s.taken.end(), [&](const platform::Rect& cell) {

@@ -250,7 +250,7 @@ Rect TextCell(QPoint at, QSize extent, unsigned align) {
 void Canvas::TextOut(int x, int y, const QString& text) {
   if (!Drawable()) return;
   const QFont qfont = ToQFont(font);
-  const TextMeasure measure(font);
+  const TextMeasure measure(qfont);
   const Rect cell = TextCell(ToDevice(x, y), measure.Extent(text), textAlign);
   if (brush.Style != BrushStyle::Clear)
     FillDevice(cell.Left, cell.Top, cell.Right, cell.Bottom, ToQRgb(brush.Color));

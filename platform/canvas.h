@@ -164,6 +164,7 @@ QFont ToQFont(const Font& font);
 class TextMeasure {
  public:
   explicit TextMeasure(const Font& font) : metrics_(ToQFont(font)) {}
+  explicit TextMeasure(const QFont& font) : metrics_(font) {}
   // The text cell: advance width and line height.
   QSize Extent(const QString& text) const {
     return {metrics_.horizontalAdvance(text), metrics_.height()};
