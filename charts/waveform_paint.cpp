@@ -2,12 +2,11 @@
 // labels, the series' lines and the base line; then the cursor and the
 // owner's overlays.
 
-#include "charts/label_pattern.h"
 #include "charts/uWaveform.h"
+#include "charts/waveform_label_layout.h"
 #include "charts/waveform_labels.h"
 #include "charts/waveform_line.h"
 #include "charts/waveform_scale.h"
-#include "platform/text_format.h"
 
 // ---------------------------------------------------------------------------
 // Scaling
