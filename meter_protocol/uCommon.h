@@ -20,6 +20,13 @@ inline constexpr uint8_t cFlagAboveRange = 5;
 // number, else 0.0. 0x4997E5E0 (1244348.0) is the meter's no-value mark.
 float GetFloatFromPByte(float Value, uint8_t& Flag);
 
+// Whether GetFloatFromPByte finds the single with these bits a number: its
+// other patterns are the infinities, the NaNs and 0x4997E5E0. Inline and
+// without branches of its own, for loops over millions of stored values.
+inline bool IsNumberPattern(uint32_t bits) {
+  return ((bits & 0x7F800000u) != 0x7F800000u) & (bits != 0x4997E5E0u);
+}
+
 // A measured value: the single as received, whether it is one of the
 // overload or no-value patterns, and its display text ("-" when invalid).
 class TSingleEx {

@@ -13,4 +13,10 @@ namespace platform {
 // smaller than two huge pages may hold none and is left alone.
 void AdviseHugePages(void* data, std::size_t bytes);
 
+// For a fresh buffer that is about to be written whole: huge pages as above,
+// and its pages made present in one call rather than one fault at a time.
+// Only advice too: where the system does not take it, the pages fault in as
+// they are written.
+void PrepareForWriting(void* data, std::size_t bytes);
+
 }  // namespace platform

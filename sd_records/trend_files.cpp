@@ -2,6 +2,7 @@
 
 #include <QtDebug>
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <vector>
 
@@ -28,21 +29,26 @@ int64_t PointsIn(int64_t fromMs, int64_t toMs, int64_t interval) {
 // whole for the same ranges as it always was.
 constexpr int64_t cSpanBlocks = 100;
 
-// Gives `a` the length n. A buffer nothing else shares and that is large
-// enough is kept: a caller that reads channel after channel into one
-// TTrendValue then touches no fresh memory. Any other gets a fresh one,
-// never a copy of what it held, on huge pages where it is large enough.
+// Gives `a` the length n, to be written whole. A buffer nothing else shares
+// and that is large enough is kept: a caller that reads channel after
+// channel into one TTrendValue then touches no fresh memory. One more than
+// twice as large as needed is given back, so that a month's arrays do not
+// stay behind a shorter record read next. Any other gets a fresh one, never
+// a copy of what it held, on huge pages where it is large enough, and not
+// written first: resize() would write zeros over every value, one more pass
+// over memory that the read writes right after (83 MB for a month).
 double* Sized(TArrOfDouble& a, qsizetype n) {
-  if (!a.isDetached() || a.capacity() < n) {
-    a = TArrOfDouble();
-    a.reserve(n);
-    platform::AdviseHugePages(a.data(), static_cast<size_t>(n) * sizeof(double));
+  if (a.isDetached() && a.capacity() >= n && a.capacity() <= 2 * n) {
+    a.resize(n);
+    return a.data();
   }
-  a.resize(n);
+  a = TArrOfDouble();  // the old buffer goes before the new one comes
+  a = TArrOfDouble(QArrayDataPointer<double>(QTypedArrayData<double>::allocate(n), n));
+  platform::PrepareForWriting(a.data(), static_cast<size_t>(n) * sizeof(double));
   return a.data();
 }
 
-// Fills the three value arrays, point after point, from stored records.
+// Fills the three value arrays, run after run, from stored records.
 class PointSink {
  public:
   PointSink(TTrendValue& values, qsizetype n, bool checkNan)
@@ -51,20 +57,49 @@ class PointSink {
         min_(Sized(values.Min[1], n)),
         checkNan_(checkNan) {}
 
-  void Take(const uint8_t* records, int64_t count, int64_t stride) {
+  // `count` records one after the other: a channel's run of a block (at
+  // most 32 records), as whole words.
+  void TakeRun(const uint32_t* words, int64_t count) {
+    double values[3 * TTrendLayout::cBlockPoints];
+    if (checkNan_)
+      Convert<true>(words, 3 * count, values);
+    else
+      Convert<false>(words, 3 * count, values);
+    Deal(values, count, avg_ + k_, max_ + k_, min_ + k_);
+    k_ += count;
+  }
+  // `count` records `stride` bytes apart: tail records.
+  void TakeStrided(const uint8_t* records, int64_t count, int64_t stride) {
     for (int64_t i = 0; i < count; ++i, records += stride, ++k_) {
-      avg_[k_] = Value(records);
-      max_[k_] = Value(records + 4);
-      min_[k_] = Value(records + 8);
+      avg_[k_] = Value(ReadU32LE(records), checkNan_);
+      max_[k_] = Value(ReadU32LE(records + 4), checkNan_);
+      min_[k_] = Value(ReadU32LE(records + 8), checkNan_);
     }
   }
 
  private:
-  double Value(const uint8_t* p) const {
-    const float v = ReadSingleLE(p);
-    if (!checkNan_) return v;
-    uint8_t flag;
-    return GetFloatFromPByte(v, flag);
+  // A stored single as a double; with checkNan, 0.0 for the overload and
+  // no-value patterns. The bits are chosen before the conversion, without
+  // a branch, so that the loops below vectorize.
+  static double Value(uint32_t bits, bool checkNan) {
+    const uint32_t keep = checkNan ? 0u - static_cast<uint32_t>(IsNumberPattern(bits)) : ~0u;
+    return std::bit_cast<float>(bits & keep);
+  }
+  // A run is converted word by word, then dealt out to the three arrays:
+  // two loops the compiler vectorizes, where one loop over the records
+  // (three words apart) stays a value at a time, and a call per value cost
+  // more than reading the run.
+  template <bool CheckNan>
+  static void Convert(const uint32_t* __restrict words, int64_t n, double* __restrict values) {
+    for (int64_t j = 0; j < n; ++j) values[j] = Value(FromLE32(words[j]), CheckNan);
+  }
+  static void Deal(const double* __restrict values, int64_t count, double* __restrict avg,
+                   double* __restrict max, double* __restrict min) {
+    for (int64_t i = 0; i < count; ++i) {
+      avg[i] = values[3 * i];
+      max[i] = values[3 * i + 1];
+      min[i] = values[3 * i + 2];
+    }
   }
 
   double* avg_;
@@ -140,13 +175,14 @@ bool GetSDTrend(const TTrendRecordState& Record, const platform::FilePath& FileN
   // One time array, shared by the three.
   Values.Max[0] = Values.Min[0] = TArrOfDouble();
   double* times = Sized(Values.Avg[0], n);
-  for (int64_t k = 0; k < n; ++k) times[k] = Record.PointTime(first + k);
+  Record.PointTimes(first, n, times);
   Values.Max[0] = Values.Min[0] = Values.Avg[0];
   PointSink sink(Values, n, CheckNan);
 
   // Full blocks: the channel's run of each block, only the points in range.
   const int64_t tailFirst = TTrendLayout::cBlockPoints * layout.FullBlocks();
-  uint8_t run[TTrendLayout::cChannelRun];
+  static_assert(TTrendLayout::cPointSize == 3 * sizeof(uint32_t));
+  uint32_t run[TTrendLayout::cChannelRun / sizeof(uint32_t)];
   int64_t p = first;
   for (; p <= last && p < tailFirst;) {
     const int64_t j = p % TTrendLayout::cBlockPoints;
@@ -154,7 +190,7 @@ bool GetSDTrend(const TTrendRecordState& Record, const platform::FilePath& FileN
     if (!file.ReadAt(static_cast<uint64_t>(layout.PointOffset(p, Chl)), run,
                      static_cast<size_t>(count * TTrendLayout::cPointSize)))
       return false;
-    sink.Take(run, count, TTrendLayout::cPointSize);
+    sink.TakeRun(run, count);
     p += count;
   }
   // Tail records: one read from the first wanted record to the last.
@@ -164,7 +200,7 @@ bool GetSDTrend(const TTrendRecordState& Record, const platform::FilePath& FileN
                                                   TTrendLayout::cPointSize));
     if (!file.ReadAt(static_cast<uint64_t>(layout.PointOffset(p, Chl)), tail.data(), tail.size()))
       return false;
-    sink.Take(tail.data(), count, TTrendLayout::cTailRecordSize);
+    sink.TakeStrided(tail.data(), count, TTrendLayout::cTailRecordSize);
   }
   return true;
 }

@@ -18,7 +18,8 @@ class TTrendRecordState;
 // After a read that found points all six arrays have the same length; the
 // three time arrays are one shared array. A read refills arrays that
 // nothing else shares in place, so one TTrendValue can serve channel after
-// channel without fresh memory.
+// channel without fresh memory; arrays more than twice as long as a read
+// needs are given back for fresh ones.
 struct TTrendValue {
   std::array<TArrOfDouble, 2> Avg;
   std::array<TArrOfDouble, 2> Min;

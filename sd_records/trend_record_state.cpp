@@ -54,3 +54,8 @@ int64_t TTrendRecordState::LastDatedPoint() const {
 platform::TDateTime TTrendRecordState::PointTime(int64_t p) const {
   return trend_time::FromMs(FStartMs + p * FSDTrendTimeInterval * 1000);
 }
+
+void TTrendRecordState::PointTimes(int64_t first, int64_t n, platform::TDateTime* times) const {
+  const int64_t step = FSDTrendTimeInterval * 1000;
+  trend_time::FromMsSteps(FStartMs + first * step, step, times, n);
+}

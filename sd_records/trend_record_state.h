@@ -38,6 +38,8 @@ class TTrendRecordState {
   // Point p's own time: the start plus p intervals, to the millisecond,
   // for p up to LastDatedPoint().
   platform::TDateTime PointTime(int64_t p) const;
+  // The times of points first .. first + n - 1, as PointTime gives them.
+  void PointTimes(int64_t first, int64_t n, platform::TDateTime* times) const;
   // The last point whose time lies within the year 9999.
   int64_t LastDatedPoint() const;
 

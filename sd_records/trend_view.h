@@ -7,7 +7,9 @@
 // The view owns the record state of the recording shown last, which the
 // channel loads and the trend export read against. It keeps one channel's
 // values between loads and lets the reader refill them, so switching
-// channels of a long recording touches no fresh memory.
+// channels of a long recording touches no fresh memory; a much shorter
+// recording opened next gets arrays of its own size, and the long one's
+// are given back.
 //
 // The browser makes the view with its pages; the view and its widgets
 // belong to the Trend page. Main thread only: files are read in the event

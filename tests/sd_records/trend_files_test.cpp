@@ -247,10 +247,13 @@ TEST_F(TrendFilesTest, PointsAddedSinceTheStateWasReadMustHaveADate) {
 }
 
 TEST_F(TrendFilesTest, CheckNanTurnsOverloadAndNoValuePatternsIntoZero) {
-  const uint32_t patterns[] = {0x7F800000u, 0xFF800000u, 0x7FC00000u, 0x7F800001u,
-                               0xFFC00001u, 0x4997E5E0u, 0xFFFFFFFFu};
+  // Overloads and no-value marks, then numbers beside them that stay.
+  const uint32_t patterns[] = {0x7F800000u, 0xFF800000u, 0x7FC00000u, 0x7F800001u, 0xFFC00001u,
+                               0x4997E5E0u, 0xFFFFFFFFu, 0x4997E5DFu, 0x4997E5E1u, 0x7F7FFFFFu,
+                               0xFF7FFFFFu, 0x80000000u, 0x00000001u, 0xC997E5E0u};
+  const size_t invalid = 7;
   TrendRecordSpec spec;
-  spec.points = 40;  // points 32.. lie in the tail
+  spec.points = 50;  // points 32.. lie in the tail
   spec.sample = [&](int c, int64_t p, TrendStat s) {
     const size_t i = static_cast<size_t>(p % 32);
     return c == 5 && i < std::size(patterns) ? std::bit_cast<float>(patterns[i])
@@ -269,11 +272,14 @@ TEST_F(TrendFilesTest, CheckNanTurnsOverloadAndNoValuePatternsIntoZero) {
         const double got = (*a)[1][p + static_cast<int64_t>(i)];
         EXPECT_TRUE(std::isnan(stored) ? std::isnan(got) : got == stored);
       }
-      for (const auto* a : {&checked.Avg, &checked.Max, &checked.Min})
-        EXPECT_EQ((*a)[1][p + static_cast<int64_t>(i)], 0.0);
+      for (const auto* a : {&checked.Avg, &checked.Max, &checked.Min}) {
+        const double got = (*a)[1][p + static_cast<int64_t>(i)];
+        EXPECT_EQ(std::bit_cast<uint64_t>(got),
+                  std::bit_cast<uint64_t>(i < invalid ? 0.0 : stored));
+      }
     }
   }
-  EXPECT_EQ(checked.Avg[1][10], testsupport::TrendSample(5, 10, TrendStat::Avg));
+  EXPECT_EQ(checked.Avg[1][20], testsupport::TrendSample(5, 20, TrendStat::Avg));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <vector>
 
 #include "platform/date_time.h"
 #include "tests/sd_records/trend_fixture.h"
@@ -50,6 +51,39 @@ TEST_F(TrendFilesTest, StateTakesStartIntervalAndStopFromTheRecord) {
   EXPECT_EQ(state.SDTrnedTimeStart(), minutes.SDTrnedTimeStart());
   EXPECT_EQ(state.SDTrnedTimeStop(), day.SDTrnedTimeStop());
   EXPECT_TRUE(state.IsReadFrom(folder));
+}
+
+// The times of a run of points, as a read fills them, are each point's own
+// to the last bit: across midnights from starts with milliseconds, before
+// and after the date-time epoch, and over records of years.
+TEST_F(TrendFilesTest, TimesOfARunAreThePointsOwn) {
+  struct Case {
+    const char* name;
+    int64_t start;
+    uint32_t intervalIndex;
+    int64_t first, count;
+  } cases[] = {
+      {"three days of seconds", Stamp(2014, 6, 1, 23, 59, 59) + 750 * cdTime_100k_ms, 0, 17,
+       3 * 86400},
+      {"across the epoch", Stamp(1899, 12, 28, 22, 30, 0) + 1 * cdTime_100k_ms, 4, 0, 40000},
+      {"early in the calendar", Stamp(3, 2, 27, 1, 2, 3) + 999 * cdTime_100k_ms, 13, 5, 20000},
+      {"decades of two hours", Stamp(2020, 2, 29, 12, 0, 0) + 500 * cdTime_100k_ms, 14, 0, 200000},
+      {"one point", Stamp(2014, 6, 1), 0, 86399, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrendRecordSpec spec;
+    spec.points = c.first + c.count;
+    spec.startStamp = c.start;
+    spec.intervalIndex = c.intervalIndex;
+    spec.withDataFile = false;
+    const TTrendRecordState state = BuildAndRead(spec);
+    std::vector<platform::TDateTime> times(static_cast<size_t>(c.count));
+    state.PointTimes(c.first, c.count, times.data());
+    for (int64_t k = 0; k < c.count; ++k)
+      ASSERT_EQ(times[static_cast<size_t>(k)], state.PointTime(c.first + k))
+          << "point " << c.first + k;
+  }
 }
 
 TEST_F(TrendFilesTest, AProfileTheStateCannotTakeLeavesItAsItWas) {

@@ -49,6 +49,7 @@ TEST_F(SparseTrendTest, TheWholeChannelReadsToTheLastPoint) {
   ASSERT_TRUE(ReadAll(state, 172, v));
   ASSERT_EQ(v.Avg[1].size(), kPoints);
   EXPECT_EQ(v.Avg[0].back(), state.SDTrnedTimeStop());
+  for (int64_t p = 0; p < kPoints; ++p) ASSERT_EQ(v.Avg[0][p], state.PointTime(p)) << p;
   for (const int64_t p : {int64_t{0}, 32 * kAcross4GiB + 5, kPoints - 1})
     EXPECT_EQ(v.Max[1][p], testsupport::TrendSample(172, p, TrendStat::Max)) << p;
   EXPECT_EQ(v.Min[1][32 * 1000], 0.0);  // a hole
