@@ -21,7 +21,7 @@ void TWaveformSeries::AddXYValues(const TArrOfDouble& XValues, const TArrOfDoubl
   Clear();
   FYValues = YValues;
   FBackYValues = YValues;
-  FRangeKnown = false;
+  FColumns.Forget();
   FXValues = XValues;
   FBackXValues = XValues;
   FYValueIndexs.resize(YValues.size());
@@ -36,13 +36,15 @@ void TWaveformSeries::AddYValues(const TArrOfDouble& Values) {
 }
 
 void TWaveformSeries::Clear() {
-  FYValues.clear();
-  FBackYValues.clear();
-  FXValues.clear();
-  FBackXValues.clear();
+  // Given back, not emptied in place: clear() keeps a buffer of the old
+  // length (a fresh one where the buffer is shared).
+  FYValues = TArrOfDouble();
+  FBackYValues = TArrOfDouble();
+  FXValues = TArrOfDouble();
+  FBackXValues = TArrOfDouble();
   FPoints = TPointArray();
-  FYValueIndexs.clear();
-  FRangeKnown = false;
+  FYValueIndexs = TArrOfInteger();
+  FColumns.Forget();
   FXStep = 0;
   FYStep = 0;
 }
@@ -55,13 +57,11 @@ void TWaveformSeries::SetAxisXFormat(const QString& Value) {
 
 void TWaveformSeries::GetStep() {
   if (FSeriesParent == nullptr || !FSeriesParent->AxisYAuto()) return;
-  // The range of unchanged visible values is the one found last time.
-  if (!FRangeKnown) {
-    charts::SeriesValueRange(FYValues, FVisibleMin, FVisibleMax);
-    FRangeKnown = true;
-  }
-  FAxisYMin = FVisibleMin;
-  FAxisYMax = FVisibleMax;
+  // Found with the columns the line is drawn from, in one pass; unchanged
+  // visible values keep what was found last time.
+  FColumns.Find(FYValues, FSeriesParent->FXStep);
+  FAxisYMin = FColumns.Min();
+  FAxisYMax = FColumns.Max();
 }
 
 void TWaveformSeries::GetPoints() {
@@ -78,12 +78,12 @@ void TWaveformSeries::ZoomTo(int StartIdx, int EndIdx) {
   // A series shorter than the main series keeps what it has of the span.
   FYValues = FYValues.mid(StartIdx, EndIdx - StartIdx + 1);
   FYValueIndexs = FYValueIndexs.mid(StartIdx, EndIdx - StartIdx + 1);
-  FRangeKnown = false;
+  FColumns.Forget();
 }
 
 void TWaveformSeries::Unzoom() {
   FYValues = FBackYValues;
-  FRangeKnown = false;
+  FColumns.Forget();
   FYValueIndexs.resize(FYValues.size());
   for (qsizetype i = 0; i < FYValueIndexs.size(); ++i) FYValueIndexs[i] = static_cast<int>(i);
 }

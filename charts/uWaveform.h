@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "charts/waveform_label_layout.h"
+#include "charts/waveform_line.h"
 #include "charts/waveform_scale.h"
 #include "charts/waveform_types.h"
 #include "platform/canvas.h"
@@ -86,10 +87,9 @@ class TWaveformSeries : public QObject {
   double FAxisYMax = 0;
   QString FAxisXFormat;
   TColor FColor = clWindow;
-  // The range of the visible values, kept until they change.
-  bool FRangeKnown = false;
-  double FVisibleMin = 0;
-  double FVisibleMax = 0;
+  // The range and pixel columns of the visible values, kept until they
+  // change.
+  charts::LineColumns FColumns;
 };
 
 class TWaveform : public platform::CustomControl {

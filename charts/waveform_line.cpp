@@ -168,7 +168,133 @@ Stretch ScanStretch(const double* v, qsizetype from, qsizetype to) {
   return {std::min({lo0, lo1, lo2, lo3}), std::max({hi0, hi1, hi2, hi3}), to};
 }
 
+// Draws the finite stretches of a series' columns, with finite steps.
+class StretchLine {
+ public:
+  StretchLine(const TPointArray& points, Runs& runs)
+      : points_(points), v_(points.Values().constData()), runs_(runs) {}
+
+  // The finite stretch `s` of column x from index `a`. The line goes on
+  // from its last point into the next column when the value after it is
+  // finite (a gap ends the stretch otherwise, or the series does).
+  void Add(int x, qsizetype a, const Stretch& s) {
+    const auto [low, high] = Rows(s.low, s.high);
+    const int last = points_.Y(s.end - 1);
+    if (s.end < points_.size() && std::isfinite(v_[s.end])) {
+      runs_.AddNew(QPoint(x, points_.Y(a)));
+      runs_.AddNew(QPoint(x, low));
+      runs_.AddNew(QPoint(x, high));
+      runs_.AddNew(QPoint(x, last));
+      return;
+    }
+    qsizetype repeats = s.end - 1;
+    while (repeats > a && points_.Y(repeats - 1) == last) --repeats;
+    std::optional<std::pair<int, int>> before;
+    if (repeats > a) {
+      // A last row strictly inside the stretch's rows is reached before its
+      // repeats; on an extreme row, the rows before them tell.
+      const bool inside = low < last && last < high;
+      if (inside) {
+        before = std::make_pair(low, high);
+      } else {
+        const Stretch prefix = ScanStretch(v_, a, repeats);
+        before = Rows(prefix.low, prefix.high);
+      }
+    }
+    AddEndingColumn(x, points_.Y(a), last, before, runs_);
+  }
+
+ private:
+  // Scaling keeps the order of values, or reverses it for a negative step.
+  std::pair<int, int> Rows(double a, double b) const {
+    const int ra = points_.PixelY(a), rb = points_.PixelY(b);
+    return std::make_pair(std::min(ra, rb), std::max(ra, rb));
+  }
+
+  const TPointArray& points_;
+  const double* v_;
+  Runs& runs_;
+};
+
+// Calls found(x, a, stretch) for each finite stretch of each column, in
+// order (a is its first index), and gap() for each value that is not
+// finite. Columns come from the X step (finite, not negative). Inside a
+// column the rows from a stretch's lowest to its highest point are covered
+// whatever the order of the strokes, so the extremes come from a plain scan
+// of the values.
+template <typename Found, typename Gap>
+void ForEachStretch(const TPointArray& points, Found&& found, Gap&& gap) {
+  const double* v = points.Values().constData();
+  const qsizetype n = points.size();
+  qsizetype i = 0;
+  while (i < n) {
+    const int x = points.X(i);
+    const qsizetype end = ColumnEnd(points, i, x);
+    qsizetype k = i;
+    while (k < end) {
+      if (!std::isfinite(v[k])) {
+        gap();
+        ++k;
+        continue;
+      }
+      const Stretch stretch = ScanStretch(v, k, end);
+      found(x, k, stretch);
+      k = stretch.end;
+    }
+    i = end;
+  }
+}
+
+bool UsableXStep(double xStep) { return xStep >= 0 && std::isfinite(xStep); }
+
 }  // namespace
+
+void LineColumns::Find(const TArrOfDouble& values, double xStep) {
+  if (known_ && values.constData() == values_ && values.size() == size_ && xStep == xStep_) return;
+  Forget();
+  known_ = true;
+  values_ = values.constData();
+  size_ = values.size();
+  xStep_ = xStep;
+  if (!UsableXStep(xStep)) {
+    SeriesValueRange(values, min_, max_);
+    return;
+  }
+  // Short stretches cost more to keep than to find again.
+  const size_t limit = static_cast<size_t>(values.size() / 16 + 4096);
+  kept_ = true;
+  ForEachStretch(
+      TPointArray(values, xStep, 0),
+      [&](int, qsizetype a, const auto& s) {
+        // Strict comparisons from 0, as SeriesValueRange finds the range.
+        if (s.low < min_) min_ = s.low;
+        if (s.high > max_) max_ = s.high;
+        if (!kept_) return;
+        if (stretches_.size() == limit) {
+          kept_ = false;
+          stretches_ = {};
+          return;
+        }
+        stretches_.push_back({a, s.end, s.low, s.high});
+      },
+      [] {});
+}
+
+void LineColumns::Forget() {
+  known_ = false;
+  kept_ = false;
+  values_ = nullptr;
+  size_ = 0;
+  xStep_ = 0;
+  min_ = 0;
+  max_ = 0;
+  stretches_ = {};
+}
+
+bool LineColumns::Describe(const TPointArray& points) const {
+  return known_ && points.Values().constData() == values_ && points.size() == size_ &&
+         points.XStep() == xStep_;
+}
 
 void ThinLine(const std::vector<QPoint>& points, Polylines& out) {
   Runs runs(out);
@@ -178,67 +304,31 @@ void ThinLine(const std::vector<QPoint>& points, Polylines& out) {
 
 void ThinLine(const TPointArray& points, Polylines& out) {
   Runs runs(out);
-  const qsizetype n = points.size();
-  if (!(points.XStep() >= 0) || !std::isfinite(points.XStep()) || !std::isfinite(points.YStep())) {
-    ThinEach([&](qsizetype i) { return points[i]; }, n, runs);
+  if (!UsableXStep(points.XStep()) || !std::isfinite(points.YStep())) {
+    ThinEach([&](qsizetype i) { return points[i]; }, points.size(), runs);
     return;
   }
   // With finite steps a point is a gap exactly where its value is not
-  // finite. Inside a column, the rows from a stretch's lowest to its highest
-  // point are covered whatever the order of the strokes, so the extremes
-  // come from a plain scan of the values (scaling keeps their order, or
-  // reverses it for a negative step).
-  const double* v = points.Values().constData();
-  auto rows = [&](double a, double b) {
-    const int ra = points.PixelY(a), rb = points.PixelY(b);
-    return std::make_pair(std::min(ra, rb), std::max(ra, rb));
-  };
-  // The finite stretch of column x from `a`; `leaves` when the line goes on
-  // from its last point into the next column.
-  auto addStretch = [&](int x, qsizetype a, const Stretch& s, bool leaves) {
-    const auto [low, high] = rows(s.low, s.high);
-    const int last = points.Y(s.end - 1);
-    if (leaves) {
-      runs.AddNew(QPoint(x, points.Y(a)));
-      runs.AddNew(QPoint(x, low));
-      runs.AddNew(QPoint(x, high));
-      runs.AddNew(QPoint(x, last));
-      return;
-    }
-    qsizetype repeats = s.end - 1;
-    while (repeats > a && points.Y(repeats - 1) == last) --repeats;
-    std::optional<std::pair<int, int>> before;
-    if (repeats > a) {
-      // A last row strictly inside the stretch's rows is reached before its
-      // repeats; on an extreme row, the rows before them tell.
-      const bool inside = low < last && last < high;
-      if (inside) {
-        before = std::make_pair(low, high);
-      } else {
-        const Stretch prefix = ScanStretch(v, a, repeats);
-        before = rows(prefix.low, prefix.high);
-      }
-    }
-    AddEndingColumn(x, points.Y(a), last, before, runs);
-  };
-  qsizetype i = 0;
-  while (i < n) {
-    const int x = points.X(i);
-    const qsizetype end = ColumnEnd(points, i, x);
-    const bool leaves = end < n && std::isfinite(v[end]);
-    // Each finite stretch between the column's gaps on its own.
-    qsizetype k = i;
-    while (k < end) {
-      if (!std::isfinite(v[k])) {
-        runs.Break();
-        ++k;
-        continue;
-      }
-      const Stretch stretch = ScanStretch(v, k, end);
-      addStretch(x, k, stretch, leaves && stretch.end == end);
-      k = stretch.end;
-    }
-    i = end;
+  // finite.
+  StretchLine line(points, runs);
+  ForEachStretch(
+      points, [&](int x, qsizetype a, const Stretch& s) { line.Add(x, a, s); },
+      [&] { runs.Break(); });
+}
+
+void ThinLine(const TPointArray& points, const LineColumns& columns, Polylines& out) {
+  if (!columns.kept_ || !columns.Describe(points) || !std::isfinite(points.YStep())) {
+    ThinLine(points, out);
+    return;
+  }
+  Runs runs(out);
+  StretchLine line(points, runs);
+  qsizetype previousEnd = -1;
+  for (const LineColumns::ColumnStretch& s : columns.stretches_) {
+    // Values between two stretches are gaps.
+    if (s.first != previousEnd) runs.Break();
+    line.Add(points.X(s.first), s.first, Stretch{s.low, s.high, s.end});
+    previousEnd = s.end;
   }
 }
 

@@ -29,9 +29,49 @@ struct Polylines {
   std::vector<int> counts;  // points of each polyline, in order
 };
 
+// What the line of a series' values and their range need to know at one X
+// step, found in one pass over the values: each finite stretch of each
+// pixel column, with its lowest and highest value, and the range of all
+// finite values (0 included, as SeriesValueRange gives it). Kept while the
+// values and the step stay, a first paint passes over millions of values
+// once, for the range and the line together, and a repaint not at all.
+class LineColumns {
+ public:
+  // Finds them for `values` at `xStep`, unless they are known for these
+  // very values (the same buffer and length) and step.
+  void Find(const TArrOfDouble& values, double xStep);
+  // The values changed: nothing is known any more.
+  void Forget();
+  // Whether they were found for the values and X step of `points`.
+  bool Describe(const TPointArray& points) const;
+  double Min() const { return min_; }
+  double Max() const { return max_; }
+
+ private:
+  friend void ThinLine(const TPointArray& points, const LineColumns& columns, Polylines& out);
+  struct ColumnStretch {
+    qsizetype first, end;  // values first .. end - 1
+    double low, high;
+  };
+  bool known_ = false;
+  // Whether the stretches were kept: not where a step admits no columns,
+  // nor where values and gaps alternate so often that the stretches would
+  // take more memory than a scan of the values takes time.
+  bool kept_ = false;
+  const double* values_ = nullptr;
+  qsizetype size_ = 0;
+  double xStep_ = 0;
+  double min_ = 0;
+  double max_ = 0;
+  std::vector<ColumnStretch> stretches_;
+};
+
 // A series' points. Columns are found from the X step and searched on the
 // values themselves, so most points are never converted to pixels.
 void ThinLine(const TPointArray& points, Polylines& out);
+// The same line, from the columns found for the points' values and X step;
+// from the values, as above, when they were not.
+void ThinLine(const TPointArray& points, const LineColumns& columns, Polylines& out);
 // Any points, one by one.
 void ThinLine(const std::vector<QPoint>& points, Polylines& out);
 

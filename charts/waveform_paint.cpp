@@ -12,6 +12,20 @@
 // Scaling
 
 void TWaveform::GetStep() {
+  // The X step follows the plot's width, which the widest Y label sets, and
+  // the Y labels follow the range. The series find their ranges together
+  // with the pixel columns of an X step in one pass, so that pass is made at
+  // the step of the plot's left edge as the last paint laid it out; only
+  // when the labels move the plot are the columns found again at the new
+  // step (the range stays). A repaint of unchanged values reads none.
+  if (FAxisXAuto) {
+    FAxisXMin = 0;
+    FAxisXMax = static_cast<double>(FMainSeries->FYValues.size());
+  }
+  const auto xStep = [this] {
+    return FAxisXMax - FAxisXMin != 0 ? PlotWidth() / (FAxisXMax - FAxisXMin) : 0.0;
+  };
+  FXStep = xStep();
   for (TWaveformSeries* series : FSeries) series->GetStep();
   if (FAxisYAuto) {
     FAxisYMin = 0;
@@ -22,14 +36,12 @@ void TWaveform::GetStep() {
     }
   }
   charts::WidenEqualBounds(FAxisYMin, FAxisYMax);
-  FXStep = 0;
   FYStep = PlotHeight() / (FAxisYMax - FAxisYMin);
-  LayOutLabels();  // the plot's left edge, and so its width, follows the Y labels
-  if (FAxisXAuto) {
-    FAxisXMin = 0;
-    FAxisXMax = static_cast<double>(FMainSeries->FYValues.size());
+  LayOutLabels();
+  if (const double step = xStep(); step != FXStep) {
+    FXStep = step;
+    for (TWaveformSeries* series : FSeries) series->GetStep();
   }
-  if (FAxisXMax - FAxisXMin != 0) FXStep = PlotWidth() / (FAxisXMax - FAxisXMin);
   for (TWaveformSeries* series : FSeries) {
     series->FXStep = FXStep;
     series->FYStep = FYStep;
@@ -49,7 +61,7 @@ void TWaveformSeries::DrawLine(platform::Canvas& DC) const {
   const platform::Pen previous = DC.pen;
   DC.pen = platform::Pen{FColor, platform::PenStyle::Solid};
   charts::Polylines lines;
-  charts::ThinLine(FPoints, lines);
+  charts::ThinLine(FPoints, FColumns, lines);
   const QPoint* run = lines.points.data();
   for (const int count : lines.counts) {
     DC.Polyline(std::span<const QPoint>(run, static_cast<size_t>(count)));

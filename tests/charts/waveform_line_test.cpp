@@ -227,3 +227,77 @@ TEST(WaveformLine, APlotWithoutWidthDrawsNoLine) {
     for (int x = 0; x < surface.width(); ++x)
       ASSERT_NE(surface.pixel(x, y), platform::ToQRgb(clLime)) << x << "," << y;
 }
+
+namespace {
+
+// The line drawn from columns found once, and the range found with them,
+// against the line thinned straight from the values and the range a scan of
+// them gives.
+void ExpectColumnsGiveTheSameLineAndRange(const TArrOfDouble& values, double xStep, double yStep) {
+  charts::LineColumns columns;
+  columns.Find(values, xStep);
+  double min = 99, max = 99;
+  charts::SeriesValueRange(values, min, max);
+  EXPECT_EQ(columns.Min(), min);
+  EXPECT_EQ(columns.Max(), max);
+  const charts::ScaledPoints points(values, xStep, yStep);
+  EXPECT_TRUE(columns.Describe(points));
+  charts::Polylines fromColumns, fromValues;
+  charts::ThinLine(points, columns, fromColumns);
+  charts::ThinLine(points, fromValues);
+  EXPECT_EQ(fromColumns.points, fromValues.points);
+  EXPECT_EQ(fromColumns.counts, fromValues.counts);
+}
+
+}  // namespace
+
+TEST(WaveformLine, ColumnsFoundOnceGiveTheSameLineAndRange) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kMax = std::numeric_limits<double>::max();
+  TArrOfDouble alternating(100000);  // more stretches than are kept
+  for (qsizetype i = 0; i < alternating.size(); ++i) alternating[i] = i % 2 ? kNaN : i % 7;
+  struct Case {
+    const char* name;
+    TArrOfDouble values;
+    double xStep, yStep;
+  } cases[] = {
+      {"walk", Walk(300000, 1), 1600.0 / 300000, 0.3},
+      {"gap every 1000", Walk(1'000'000, 2, 1000), 1600.0 / 1'000'000, 0.05},
+      {"gap every 10000, narrow", Walk(1'000'000, 3, 10000), 6.0 / 1'000'000, -0.05},
+      {"flat", TArrOfDouble(50000, 2.5), 0.01, 4},
+      {"ends and gaps", {0, 1, 2, 1, 0, 2, 3, 5, 4, 5, kNaN, 2, 2, 9, 1, 6, 6}, 0.25, 3},
+      {"negative step, zero step", {-3, 7, kNaN, 2, 1, -8, 4, 4}, 0.5, -2},
+      {"zero Y step", {-3, 7, kNaN, 2, 1, -8, 4, 4}, 0.5, 0},
+      {"infinities", {kMax, -kMax, kInf, kMax / 2, -kInf, 3, kNaN, -kMax / 3}, 0.25, 1.5e-307},
+      {"no gaps", {}, 1, 1},
+      {"only gaps", {kNaN, kInf, -kInf}, 1, 1},
+      {"one column", Walk(1000, 4), 0, 1},
+      {"no usable X step", Walk(1000, 5), -0.5, 1},
+      {"alternating with gaps", alternating, 1600.0 / 100000, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectColumnsGiveTheSameLineAndRange(c.values, c.xStep, c.yStep);
+  }
+}
+
+TEST(WaveformLine, ColumnsFollowTheirValuesAndStep) {
+  const TArrOfDouble a = Walk(20000, 6), b = Walk(20000, 7);
+  charts::LineColumns columns;
+  columns.Find(a, 0.08);
+  EXPECT_FALSE(columns.Describe(charts::ScaledPoints(b, 0.08, 1)));
+  EXPECT_FALSE(columns.Describe(charts::ScaledPoints(a, 0.04, 1)));
+  // Columns found for other values or another step are not drawn from.
+  charts::Polylines fromOther, fromValues;
+  charts::ThinLine(charts::ScaledPoints(b, 0.08, 1), columns, fromOther);
+  charts::ThinLine(charts::ScaledPoints(b, 0.08, 1), fromValues);
+  EXPECT_EQ(fromOther.points, fromValues.points);
+  columns.Find(b, 0.08);
+  double min, max;
+  charts::SeriesValueRange(b, min, max);
+  EXPECT_EQ(columns.Min(), min);
+  EXPECT_EQ(columns.Max(), max);
+  columns.Forget();
+  EXPECT_FALSE(columns.Describe(charts::ScaledPoints(b, 0.08, 1)));
+}
