@@ -1,15 +1,22 @@
-// One channel of a trend recording read whole, against a bare loop of pread
-// calls that fetch the same byte runs (384 bytes of each full block). Two
-// recordings, both warm in the page cache: a one-day one-second one (2,700
-// blocks, 179 MB) and a 30-day one whose 5 GiB data file is sparse.
+// One channel of a trend recording read whole, as the trend view reads it,
+// against a bare loop of pread calls that fetch the same byte runs (384
+// bytes of each full block) into one buffer. Two recordings (see
+// trend_recordings.h): one day of one-second points and 30 days of them.
 //
 // A read into fresh arrays (as the trend view's first load reads) pays for
-// the first touch of its result memory, which the bare loop has none of; a
-// read into a result that served the channel before (as the export and the
-// trend view's later loads read) does not. The first touch of four arrays
-// of that size alone, taken as the reader takes them (on huge pages where
-// the system gives them), is measured beside them. Printed at the end: the ratios in this run. The
-// heap a read holds beyond its result arrays is a counter of the fresh read.
+// the first touch of its result memory and for giving it back, which the
+// bare loop has none of; a read into a result that served the channel
+// before (as the export and the trend view's later loads read) does not.
+// Warm: the pages read stay in the page cache. Cold: the data file is
+// dropped from the page cache (posix_fadvise POSIX_FADV_DONTNEED) before
+// each read and before each bare loop, as a card just put in would be.
+//
+// The read and the bare loop run in turns in the same loop, each first in
+// turn, so a busy machine slows them alike; `ratio` is the median of their
+// ratios over the iterations of a round, `bare_ms` the bare loop's median
+// time. Each case runs three rounds. Printed at the end: the median ratio
+// of the three rounds of each case, with their range. The heap a fresh read
+// holds beyond its result arrays is a counter of its own.
 //
 //   build/bench/bench_trend_read
 
@@ -19,7 +26,10 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "bench/ratio_reporter.h"
 #include "bench/trend_recordings.h"
@@ -29,51 +39,86 @@
 namespace {
 
 constexpr int kChannel = 86;
+constexpr int kRounds = 3;
 
 using benchtrend::Pick;
 using benchtrend::Recording;
 
-bool ReadChannel(const Recording& r, TTrendValue& v) { return r.ReadChannel(kChannel, v); }
-
-void BM_GetSDTrend(benchmark::State& state) {
-  const Recording& r = Pick(state.range(0));
-  int64_t heapBeyond = 0;
-  for (auto _ : state) {
-    const size_t before = mallinfo2().uordblks;
-    TTrendValue v;
-    if (!ReadChannel(r, v)) state.SkipWithError("read failed");
-    // Four arrays: the three time arrays are one.
-    const int64_t arrays = 4 * r.points * int64_t{sizeof(double)};
-    heapBeyond = static_cast<int64_t>(mallinfo2().uordblks - before) - arrays;
-    benchmark::DoNotOptimize(v.Avg[1].constData());
-  }
-  state.counters["points"] = static_cast<double>(r.points);
-  state.counters["heap_beyond_arrays"] = static_cast<double>(heapBeyond);
-}
-
-void BM_GetSDTrendReused(benchmark::State& state) {
-  const Recording& r = Pick(state.range(0));
-  TTrendValue v;
-  ReadChannel(r, v);
-  for (auto _ : state) {
-    if (!ReadChannel(r, v)) state.SkipWithError("read failed");
-    benchmark::DoNotOptimize(v.Avg[1].constData());
-  }
-}
-
-void BM_BarePread(benchmark::State& state) {
-  const Recording& r = Pick(state.range(0));
-  const QByteArray file = QFile::encodeName(r.DataFile());
+void BarePread(const Recording& r, const QByteArray& file) {
   const TTrendLayout layout{r.points};
   char run[TTrendLayout::cChannelRun];
+  const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+  for (int64_t b = 0; b < layout.FullBlocks(); ++b)
+    if (::pread(fd, run, sizeof run, layout.PointOffset(32 * b, kChannel)) != sizeof run)
+      std::fprintf(stderr, "short read\n");
+  ::close(fd);
+  benchmark::DoNotOptimize(run);
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// Times the read and the bare loop of the same runs in every iteration,
+// each first in turn; the benchmark's time is the read's alone.
+template <class Read>
+void AgainstBarePread(benchmark::State& state, const Recording& r, bool cold, Read&& read) {
+  using Clock = std::chrono::steady_clock;
+  const QByteArray file = QFile::encodeName(r.DataFile());
+  const auto time = [&](auto&& work) {
+    if (cold) r.DropFromCache();
+    const Clock::time_point start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  const auto bare = [&] { BarePread(r, file); };
+  if (!cold) read();  // the channel's pages into the cache
+  std::vector<double> ratios, bares;
+  bool bareFirst = true;
   for (auto _ : state) {
-    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
-    for (int64_t b = 0; b < layout.FullBlocks(); ++b)
-      if (::pread(fd, run, sizeof run, layout.PointOffset(32 * b, kChannel)) != sizeof run)
-        state.SkipWithError("short read");
-    ::close(fd);
-    benchmark::DoNotOptimize(run);
+    const double bareFirstTime = bareFirst ? time(bare) : 0;
+    const double took = time(read);
+    const double bareTime = bareFirst ? bareFirstTime : time(bare);
+    bareFirst = !bareFirst;
+    state.SetIterationTime(took);
+    ratios.push_back(took / bareTime);
+    bares.push_back(bareTime);
   }
+  state.counters["ratio"] = Median(ratios);
+  state.counters["bare_ms"] = Median(bares) * 1e3;
+}
+
+// Arguments: the recording (0 the day, 1 the month), fresh arrays (1) or
+// reused ones (0), cold (1) or warm (0).
+void BM_ReadChannel(benchmark::State& state) {
+  const Recording& r = Pick(state.range(0));
+  const bool fresh = state.range(1) != 0;
+  const bool cold = state.range(2) != 0;
+  bool ok = true;
+  if (fresh) {
+    int64_t heapBeyond = 0;
+    AgainstBarePread(state, r, cold, [&] {
+      const size_t before = mallinfo2().uordblks;
+      TTrendValue v;
+      ok = r.ReadChannel(kChannel, v) && ok;
+      benchmark::DoNotOptimize(v.Avg[1].constData());
+      // Four arrays: the three time arrays are one.
+      const int64_t arrays = 4 * r.points * int64_t{sizeof(double)};
+      heapBeyond = static_cast<int64_t>(mallinfo2().uordblks - before) - arrays;
+    });
+    state.counters["heap_beyond_arrays"] = static_cast<double>(heapBeyond);
+  } else {
+    TTrendValue v;
+    ok = r.ReadChannel(kChannel, v);
+    AgainstBarePread(state, r, cold, [&] {
+      ok = r.ReadChannel(kChannel, v) && ok;
+      benchmark::DoNotOptimize(v.Avg[1].constData());
+    });
+  }
+  if (!ok) state.SkipWithError("read failed");
 }
 
 void BM_FreshArraysAlone(benchmark::State& state) {
@@ -89,9 +134,15 @@ void BM_FreshArraysAlone(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_GetSDTrend)->ArgName("month")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetSDTrendReused)->ArgName("month")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BarePread)->ArgName("month")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+void ReadCases(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"month", "fresh", "cold"});
+  for (const int64_t cold : {0, 1})
+    for (const int64_t month : {0, 1})
+      for (const int64_t fresh : {1, 0}) b->Args({month, fresh, cold});
+  b->UseManualTime()->Repetitions(kRounds)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ReadChannel)->Apply(ReadCases);
 BENCHMARK(BM_FreshArraysAlone)->ArgName("month")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -99,22 +150,29 @@ BENCHMARK(BM_FreshArraysAlone)->ArgName("month")->Arg(0)->Arg(1)->Unit(benchmark
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  // Written and read once before timing, so both sides start warm.
+  // Written (the month only once) and checked before timing.
   for (int64_t which : {0, 1}) {
     TTrendValue v;
-    ReadChannel(Pick(which), v);
+    if (!Pick(which).ReadChannel(kChannel, v) || !Pick(which).Holds(kChannel, v)) {
+      std::fprintf(stderr, "the recording %s does not read as written\n",
+                   qPrintable(Pick(which).folder));
+      return 1;
+    }
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto time = [&](const char* name, const char* arg) { return reporter.Time(name, arg); };
-  for (const char* arg : {"month:0", "month:1"}) {
-    const double bare = time("BM_BarePread", arg);
-    std::printf(
-        "%s, per bare pread loop: fresh read %.2f, reused read %.2f, fresh read less "
-        "its arrays' first touch %.2f\n",
-        arg[6] == '0' ? "one day" : "30 days, sparse", time("BM_GetSDTrend", arg) / bare,
-        time("BM_GetSDTrendReused", arg) / bare,
-        (time("BM_GetSDTrend", arg) - time("BM_FreshArraysAlone", arg)) / bare);
+  std::printf("\nOne channel per bare pread loop, median of %d rounds [range]:\n", kRounds);
+  for (const char* cache : {"0", "1"}) {
+    for (const char* month : {"0", "1"}) {
+      const auto ratio = [&](const char* fresh) {
+        const std::string args =
+            std::string("month:") + month + "/fresh:" + fresh + "/cold:" + cache;
+        return MedianAndRange(reporter.Rounds("BM_ReadChannel", args, "ratio"));
+      };
+      std::printf("  %-7s %s: fresh arrays %s, reused arrays %s\n",
+                  month[0] == '0' ? "one day" : "30 days", cache[0] == '0' ? "warm" : "cold",
+                  ratio("1").c_str(), ratio("0").c_str());
+    }
   }
   benchmark::Shutdown();
   return 0;

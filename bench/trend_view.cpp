@@ -18,6 +18,7 @@
 #include "sd_records/trend_view.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,12 +40,19 @@ using benchtrend::Recording;
 // The page as the card panel shows it, with the recording selected.
 struct ShownPage {
   explicit ShownPage(const QString& folder)
-      : view(&page, [folder] { return folder; }), chart(*view.wfTrend0) {
+      : selected(folder), view(&page, [this] { return selected; }), chart(*view.wfTrend0) {
     view.InitTrendWaveform();
     page.resize(1300, 800);
     page.show();
     QCoreApplication::processEvents();
   }
+  // Another recording selected in the card tree.
+  void Select(const QString& folder) {
+    selected = folder;
+    view.ShowTrend(folder);
+    QCoreApplication::processEvents();
+  }
+  QString selected;
   QWidget page;
   TTrendView view;
   TWaveform& chart;
@@ -142,10 +150,45 @@ void BM_FirstTouch(benchmark::State& state) {
   }
 }
 
+// Resident memory of the program, in MB.
+double ResidentMB() {
+  long pages = 0, resident = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// The resident size of the program with the page shown, after a day's
+// recording, after the month's, and after the day's again: the month's
+// arrays should not stay behind the day. Run it alone for figures of a
+// fresh program: --benchmark_filter=Resident
+void BM_ResidentAfterMonthThenDay(benchmark::State& state) {
+  const Recording& day = Pick(0);
+  const Recording& month = Pick(1);
+  for (auto _ : state) {
+    ShownPage shown(day.folder);
+    const double page = ResidentMB();
+    shown.Select(day.folder);
+    const double dayOnly = ResidentMB();
+    shown.Select(month.folder);
+    const double afterMonth = ResidentMB();
+    shown.Select(day.folder);
+    const double dayAfterMonth = ResidentMB();
+    CheckShown(state, shown, day.points);
+    state.counters["page_MB"] = page;
+    state.counters["day_MB"] = dayOnly;
+    state.counters["month_MB"] = afterMonth;
+    state.counters["day_after_month_MB"] = dayAfterMonth;
+  }
+}
+
 void Recordings(benchmark::internal::Benchmark* b) {
   b->ArgName("month")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }
 
+BENCHMARK(BM_ResidentAfterMonthThenDay)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFresh)->Apply(Recordings);
 BENCHMARK(BM_ReadReused)->Apply(Recordings);
 BENCHMARK(BM_OpenFirst)->Apply(Recordings);

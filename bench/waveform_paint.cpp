@@ -4,10 +4,18 @@
 // (what the chart would do without thinning its lines per pixel column).
 // Both scale the values the same way. Cases: 1,000 to 10 million points on
 // a 1600-pixel chart, the same with a no-value point every 10,000 or 1,000
-// points, and a plot 6 pixels wide. The every-segment case also draws the
-// series thinned, as the chart does, and reports whether the two pictures
-// have the same bytes (same_pixels 1). A cursor move (a key press, then the
+// points, and a plot 6 pixels wide. A cursor move (a key press, then the
 // window update it asks for) compares with a repaint of the same chart.
+//
+// The ratios: in each iteration of BM_PaintsAgainstEverySegment every
+// segment is drawn once, then the chart gets new data and paints (the
+// first paint, what a user waits for after choosing a channel) and paints
+// again (a repaint) three times each; `first_paint_ratio` and
+// `repaint_ratio` are every segment's time over the median paint's, median
+// over the iterations, so a busy machine slows both sides alike. The case
+// also draws the series thinned, as the chart does, and reports whether the
+// two pictures have the same bytes (same_pixels 1). Each case runs three
+// rounds; printed at the end: the median of the rounds, with their range.
 //
 //   build/bench/bench_waveform_paint --benchmark_counters_tabular=true
 
@@ -15,14 +23,18 @@
 
 #include <QApplication>
 #include <QImage>
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "bench/cursor_moves.h"
+#include "bench/ratio_reporter.h"
 #include "charts/uWaveform.h"
 #include "charts/waveform_scale.h"
 #include "platform/canvas.h"
@@ -207,22 +219,43 @@ class SeriesPicture {
   QPoint origin_;
 };
 
-void BM_EverySegmentWithTheCanvas(benchmark::State& state) {
+double Median(std::vector<double> values) {
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+void BM_PaintsAgainstEverySegment(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const auto time = [](auto&& work) {
+    const Clock::time_point start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
   const Case c = CaseOf(state);
   const ThreeSeries& data = Data(c.points, c.gapEvery);
   SeriesPicture drawn(data, c.width);
+  ThreeSeriesChart shown(c.width);
   QImage everySegment;
+  std::vector<double> firstRatios, repaintRatios;
   for (auto _ : state) {
-    everySegment = drawn.EverySegment(data);
-    benchmark::DoNotOptimize(everySegment.constBits());
+    const double segments = time([&] { everySegment = drawn.EverySegment(data); });
+    std::vector<double> firsts, repaints;
+    for (int k = 0; k < 3; ++k) {
+      shown.Fill(data);
+      firsts.push_back(time([&] { shown.chart.Repaint(); }));
+      repaints.push_back(time([&] { shown.chart.Repaint(); }));
+    }
+    state.SetIterationTime(segments);
+    firstRatios.push_back(segments / Median(firsts));
+    repaintRatios.push_back(segments / Median(repaints));
   }
   everySegment = everySegment.copy();
-  ThreeSeriesChart shown(c.width);
-  shown.Fill(data);
-  shown.chart.Repaint();
   const QImage& thinned = drawn.Thinned(shown);
   state.counters["same_pixels"] = std::memcmp(thinned.constBits(), everySegment.constBits(),
                                               static_cast<size_t>(thinned.sizeInBytes())) == 0;
+  state.counters["first_paint_ratio"] = Median(firstRatios);
+  state.counters["repaint_ratio"] = Median(repaintRatios);
   Count(state, c);
 }
 
@@ -241,10 +274,12 @@ void LongCases(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_WaveformPaint)->Apply(PaintCases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaveformPaintNewData)->Apply(LongCases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaveformCursorMove)->Args({10'000'000, 0, kWide})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EverySegmentWithTheCanvas)
+BENCHMARK(BM_PaintsAgainstEverySegment)
     ->Apply(LongCases)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(2)
+    ->Repetitions(3);
 
 }  // namespace
 
@@ -253,7 +288,17 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nEvery segment drawn per chart paint, median of the rounds [range]:\n");
+  for (const char* args : {"1000000/0/1600", "10000000/0/1600", "10000000/10000/1600",
+                           "10000000/1000/1600", "10000000/0/12", "10000000/1000/12"}) {
+    const auto ratio = [&](const char* counter) {
+      return MedianAndRange(reporter.Rounds("BM_PaintsAgainstEverySegment", args, counter), "%.1f");
+    };
+    std::printf("  points/gap every/width %-20s first paint %s, repaint %s\n", args,
+                ratio("first_paint_ratio").c_str(), ratio("repaint_ratio").c_str());
+  }
   benchmark::Shutdown();
   return 0;
 }
