@@ -5,7 +5,9 @@
 #include <bit>
 #include <cstdint>
 
-inline uint16_t ReadU16LE(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint16_t ReadU16LE(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 inline uint32_t ReadU32LE(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
@@ -17,14 +19,6 @@ inline uint64_t ReadU64LE(const uint8_t* p) {
 }
 
 inline float ReadSingleLE(const uint8_t* p) { return std::bit_cast<float>(ReadU32LE(p)); }
-
-// A stored little-endian 32-bit number that was copied whole into a
-// uint32_t: itself on a little-endian host. Loops over many stored numbers
-// read them as whole words this way, one load each, and vectorize.
-inline uint32_t FromLE32(uint32_t stored) {
-  if constexpr (std::endian::native == std::endian::little) return stored;
-  return (stored >> 24) | ((stored >> 8) & 0xFF00u) | ((stored << 8) & 0xFF0000u) | (stored << 24);
-}
 
 inline void WriteU16LE(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);

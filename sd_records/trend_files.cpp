@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "meter_protocol/byte_order.h"
@@ -12,6 +13,10 @@
 #include "platform/read_only_file.h"
 #include "sd_records/trend_record_state.h"
 #include "sd_records/trend_time.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -36,36 +41,96 @@ constexpr int64_t cSpanBlocks = 100;
 // stay behind a shorter record read next. Any other gets a fresh one, never
 // a copy of what it held, on huge pages where it is large enough, and not
 // written first: resize() would write zeros over every value, one more pass
-// over memory that the read writes right after (83 MB for a month).
-double* Sized(TArrOfDouble& a, qsizetype n) {
+// over memory that the read writes right after (83 MB for a month). Fresh
+// buffers are added to `fresh`.
+double* Sized(TArrOfDouble& a, qsizetype n,
+              std::vector<platform::PagesInBackground::Buffer>& fresh) {
   if (a.isDetached() && a.capacity() >= n && a.capacity() <= 2 * n) {
     a.resize(n);
     return a.data();
   }
   a = TArrOfDouble();  // the old buffer goes before the new one comes
   a = TArrOfDouble(QArrayDataPointer<double>(QTypedArrayData<double>::allocate(n), n));
-  platform::PrepareForWriting(a.data(), static_cast<size_t>(n) * sizeof(double));
+  const size_t bytes = static_cast<size_t>(n) * sizeof(double);
+  platform::AdviseHugePages(a.data(), bytes);
+  fresh.push_back({a.data(), bytes});
   return a.data();
+}
+
+// A stored single as a double; with checkNan, 0.0 for the overload and
+// no-value patterns. The bits are chosen before the conversion, without a
+// branch.
+double Value(uint32_t bits, bool checkNan) {
+  const uint32_t keep = checkNan ? 0u - static_cast<uint32_t>(IsNumberPattern(bits)) : ~0u;
+  return std::bit_cast<float>(bits & keep);
+}
+
+#if defined(__SSE2__)
+// Value for four singles at once.
+template <bool CheckNan>
+__m128 Values(const uint8_t* stored) {
+  const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored));
+  if constexpr (!CheckNan) return _mm_castsi128_ps(bits);
+  const __m128i exponent = _mm_set1_epi32(0x7F800000);
+  const __m128i noValue = _mm_set1_epi32(0x4997E5E0);
+  const __m128i invalid = _mm_or_si128(_mm_cmpeq_epi32(_mm_and_si128(bits, exponent), exponent),
+                                       _mm_cmpeq_epi32(bits, noValue));
+  return _mm_castsi128_ps(_mm_andnot_si128(invalid, bits));
+}
+
+void StoreAsDoubles(double* out, __m128 four) {
+  _mm_storeu_pd(out, _mm_cvtps_pd(four));
+  _mm_storeu_pd(out + 2, _mm_cvtps_pd(_mm_movehl_ps(four, four)));
+}
+#endif
+
+// The three statistics of `count` records that lie one after the other (a
+// channel's run of a block), in one loop: a call per value, or a loop per
+// statistic, cost more than reading the run. With SSE2 four records (three
+// 16-byte words) at a time, each value checked, dealt out to its statistic
+// and made a double in registers.
+template <bool CheckNan>
+void ConvertRun(const uint8_t* records, int64_t count, double* avg, double* max, double* min) {
+  int64_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 4 <= count; i += 4, records += 4 * TTrendLayout::cPointSize) {
+    // a0 x0 n0 a1 | x1 n1 a2 x2 | n2 a3 x3 n3: average, maximum, minimum.
+    const __m128 v0 = Values<CheckNan>(records);
+    const __m128 v1 = Values<CheckNan>(records + 16);
+    const __m128 v2 = Values<CheckNan>(records + 32);
+    const __m128 a21 = _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(1, 1, 2, 2));
+    const __m128 x10 = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(0, 0, 1, 1));
+    const __m128 x32 = _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(2, 2, 3, 3));
+    const __m128 n10 = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(1, 1, 2, 2));
+    StoreAsDoubles(avg + i, _mm_shuffle_ps(v0, a21, _MM_SHUFFLE(2, 0, 3, 0)));
+    StoreAsDoubles(max + i, _mm_shuffle_ps(x10, x32, _MM_SHUFFLE(2, 0, 2, 0)));
+    StoreAsDoubles(min + i, _mm_shuffle_ps(n10, v2, _MM_SHUFFLE(3, 0, 2, 0)));
+  }
+#endif
+  for (; i < count; ++i, records += TTrendLayout::cPointSize) {
+    avg[i] = Value(ReadU32LE(records), CheckNan);
+    max[i] = Value(ReadU32LE(records + 4), CheckNan);
+    min[i] = Value(ReadU32LE(records + 8), CheckNan);
+  }
 }
 
 // Fills the three value arrays, run after run, from stored records.
 class PointSink {
  public:
-  PointSink(TTrendValue& values, qsizetype n, bool checkNan)
-      : avg_(Sized(values.Avg[1], n)),
-        max_(Sized(values.Max[1], n)),
-        min_(Sized(values.Min[1], n)),
+  PointSink(TTrendValue& values, qsizetype n, bool checkNan,
+            std::vector<platform::PagesInBackground::Buffer>& fresh)
+      : avg_(Sized(values.Avg[1], n, fresh)),
+        max_(Sized(values.Max[1], n, fresh)),
+        min_(Sized(values.Min[1], n, fresh)),
+        n_(n),
         checkNan_(checkNan) {}
 
-  // `count` records one after the other: a channel's run of a block (at
-  // most 32 records), as whole words.
-  void TakeRun(const uint32_t* words, int64_t count) {
-    double values[3 * TTrendLayout::cBlockPoints];
+  // `count` records one after the other: a channel's run of a block.
+  void TakeRun(const uint8_t* records, int64_t count) {
     if (checkNan_)
-      Convert<true>(words, 3 * count, values);
+      ConvertRun<true>(records, count, avg_ + k_, max_ + k_, min_ + k_);
     else
-      Convert<false>(words, 3 * count, values);
-    Deal(values, count, avg_ + k_, max_ + k_, min_ + k_);
+      ConvertRun<false>(records, count, avg_ + k_, max_ + k_, min_ + k_);
     k_ += count;
   }
   // `count` records `stride` bytes apart: tail records.
@@ -76,35 +141,17 @@ class PointSink {
       min_[k_] = Value(ReadU32LE(records + 8), checkNan_);
     }
   }
+  // After a failed read: the points not read are 0.0, as no memory is
+  // handed out unwritten.
+  void ZeroRest() {
+    for (double* a : {avg_, max_, min_}) std::fill(a + k_, a + n_, 0.0);
+  }
 
  private:
-  // A stored single as a double; with checkNan, 0.0 for the overload and
-  // no-value patterns. The bits are chosen before the conversion, without
-  // a branch, so that the loops below vectorize.
-  static double Value(uint32_t bits, bool checkNan) {
-    const uint32_t keep = checkNan ? 0u - static_cast<uint32_t>(IsNumberPattern(bits)) : ~0u;
-    return std::bit_cast<float>(bits & keep);
-  }
-  // A run is converted word by word, then dealt out to the three arrays:
-  // two loops the compiler vectorizes, where one loop over the records
-  // (three words apart) stays a value at a time, and a call per value cost
-  // more than reading the run.
-  template <bool CheckNan>
-  static void Convert(const uint32_t* __restrict words, int64_t n, double* __restrict values) {
-    for (int64_t j = 0; j < n; ++j) values[j] = Value(FromLE32(words[j]), CheckNan);
-  }
-  static void Deal(const double* __restrict values, int64_t count, double* __restrict avg,
-                   double* __restrict max, double* __restrict min) {
-    for (int64_t i = 0; i < count; ++i) {
-      avg[i] = values[3 * i];
-      max[i] = values[3 * i + 1];
-      min[i] = values[3 * i + 2];
-    }
-  }
-
   double* avg_;
   double* max_;
   double* min_;
+  qsizetype n_;
   bool checkNan_;
   qsizetype k_ = 0;
 };
@@ -172,24 +219,32 @@ bool GetSDTrend(const TTrendRecordState& Record, const platform::FilePath& FileN
     return false;
   }
 
-  // One time array, shared by the three.
+  // One time array, shared by the three. Fresh arrays of a long record have
+  // their pages made present on another core while this one reads: the
+  // values fill side by side, the times come last.
+  std::vector<platform::PagesInBackground::Buffer> fresh, freshTimes;
   Values.Max[0] = Values.Min[0] = TArrOfDouble();
-  double* times = Sized(Values.Avg[0], n);
-  Record.PointTimes(first, n, times);
+  double* times = Sized(Values.Avg[0], n, freshTimes);
   Values.Max[0] = Values.Min[0] = Values.Avg[0];
-  PointSink sink(Values, n, CheckNan);
+  PointSink sink(Values, n, CheckNan, fresh);
+  fresh.insert(fresh.end(), freshTimes.begin(), freshTimes.end());
+  const platform::PagesInBackground pagesIn(std::move(fresh));
+  const auto fail = [&] {
+    sink.ZeroRest();
+    Record.PointTimes(first, n, times);
+    return false;
+  };
 
   // Full blocks: the channel's run of each block, only the points in range.
   const int64_t tailFirst = TTrendLayout::cBlockPoints * layout.FullBlocks();
-  static_assert(TTrendLayout::cPointSize == 3 * sizeof(uint32_t));
-  uint32_t run[TTrendLayout::cChannelRun / sizeof(uint32_t)];
+  uint8_t run[TTrendLayout::cChannelRun];
   int64_t p = first;
   for (; p <= last && p < tailFirst;) {
     const int64_t j = p % TTrendLayout::cBlockPoints;
     const int64_t count = std::min(TTrendLayout::cBlockPoints - j, last - p + 1);
     if (!file.ReadAt(static_cast<uint64_t>(layout.PointOffset(p, Chl)), run,
                      static_cast<size_t>(count * TTrendLayout::cPointSize)))
-      return false;
+      return fail();
     sink.TakeRun(run, count);
     p += count;
   }
@@ -199,8 +254,9 @@ bool GetSDTrend(const TTrendRecordState& Record, const platform::FilePath& FileN
     std::vector<uint8_t> tail(static_cast<size_t>((count - 1) * TTrendLayout::cTailRecordSize +
                                                   TTrendLayout::cPointSize));
     if (!file.ReadAt(static_cast<uint64_t>(layout.PointOffset(p, Chl)), tail.data(), tail.size()))
-      return false;
+      return fail();
     sink.TakeStrided(tail.data(), count, TTrendLayout::cTailRecordSize);
   }
+  Record.PointTimes(first, n, times);
   return true;
 }
