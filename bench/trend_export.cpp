@@ -6,8 +6,8 @@
 // export's own and not the disk's.
 //
 // Memory: the growth of the peak resident set during an export, for the
-// one-day recording and for the first and last day of the sparse 30-day one
-// (5 GiB data file): the same, whatever the recording's length.
+// one-day recording and for the first and last day of the 30-day one (5.4 GB
+// data file): the same, whatever the recording's length.
 //
 // Printed at the end: CSV megabytes a second against the 100 MB/s goal,
 // and the snprintf export's time over the export's, measured in this run.
@@ -211,7 +211,7 @@ void RunDay(benchmark::State& state, TTrendValueText text) {
 void BM_ExportDay(benchmark::State& state) { RunDay(state, platform::FloatToChars); }
 void BM_ExportDay_Snprintf(benchmark::State& state) { RunDay(state, SnprintfFloatChars); }
 
-// One day of the sparse 30-day recording: 0 its first, 1 its last.
+// One day of the 30-day recording: 0 its first, 1 its last.
 void BM_ExportMonthDay(benchmark::State& state) {
   const benchtrend::Recording& month = benchtrend::Pick(1);
   const int64_t first = state.range(0) == 0 ? 0 : month.points - 86400;

@@ -134,15 +134,18 @@ void BM_FreshArraysAlone(benchmark::State& state) {
   }
 }
 
+// Warm cases first: a cold one leaves the file out of the page cache.
+template <int64_t Cold>
 void ReadCases(benchmark::internal::Benchmark* b) {
   b->ArgNames({"month", "fresh", "cold"});
-  for (const int64_t cold : {0, 1})
-    for (const int64_t month : {0, 1})
-      for (const int64_t fresh : {1, 0}) b->Args({month, fresh, cold});
+  for (const int64_t month : {0, 1})
+    for (const int64_t fresh : {1, 0}) b->Args({month, fresh, Cold});
   b->UseManualTime()->Repetitions(kRounds)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_ReadChannel)->Apply(ReadCases);
+BENCHMARK(BM_ReadChannel)->Apply(ReadCases<0>);
+// A cold month takes seconds a read; three reads of each side a round.
+BENCHMARK(BM_ReadChannel)->Apply(ReadCases<1>)->Iterations(3);
 BENCHMARK(BM_FreshArraysAlone)->ArgName("month")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The Trend page with two recordings, both warm in the page cache: a
-// one-day one-second one (86,400 points) and a 30-day one whose 5 GiB data
-// file is sparse (2.6 million points).
+// one-day one-second one (86,400 points) and a 30-day one (2.6 million
+// points, a 5.4 GB data file).
 //
 // Opening a recording (profile, list, chooser, channel 0 read and the
 // chart's first paint) against reading that channel alone, each twice: the
@@ -11,9 +11,12 @@
 // window update it asks for) compares with a full repaint of the chart.
 // Beside them, the first touch of a month's arrays with and without the
 // advice to back them with huge pages, which the reader gives fresh arrays.
-// Printed at the end: the ratios in this run.
+// Printed at the end: the ratios in this run. First of all, the resident
+// size of the program after a month's recording and then a day's (run it
+// alone for the figures of a fresh program).
 //
 //   build/bench/bench_trend_view
+//   build/bench/bench_trend_view --benchmark_filter=Resident
 
 #include "sd_records/trend_view.h"
 
@@ -217,7 +220,7 @@ int main(int argc, char** argv) {
     std::printf(
         "%s: first open per fresh read %.2f, open again per reused read %.2f, channel switch per "
         "reused read %.2f, cursor move per repaint %.4f\n",
-        arg[6] == '0' ? "one day" : "30 days, sparse",
+        arg[6] == '0' ? "one day" : "30 days",
         time("BM_OpenFirst", arg) / time("BM_ReadFresh", arg),
         time("BM_OpenAgain", arg) / time("BM_ReadReused", arg),
         time("BM_ChannelSwitch", arg) / time("BM_ReadReused", arg),
