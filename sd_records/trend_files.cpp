@@ -132,6 +132,15 @@ class PointSink {
     else
       ConvertRun<false>(records, count, avg_ + k_, max_ + k_, min_ + k_);
     k_ += count;
+    // The lines that the run four blocks on fills are fetched now, so that
+    // the fetch overlaps the reads in between instead of holding up those
+    // stores: a month's arrays lie far beyond the caches, and the stores
+    // would wait on memory that the reads wait on too. 64-byte lines.
+    constexpr int64_t cAhead = 3 * TTrendLayout::cBlockPoints;
+    if (k_ + cAhead + TTrendLayout::cBlockPoints <= n_)
+      for (double* a : {avg_, max_, min_})
+        for (int64_t i = 0; i < TTrendLayout::cBlockPoints; i += 64 / sizeof(double))
+          __builtin_prefetch(a + k_ + cAhead + i, 1);
   }
   // `count` records `stride` bytes apart: tail records.
   void TakeStrided(const uint8_t* records, int64_t count, int64_t stride) {
