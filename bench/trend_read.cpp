@@ -14,9 +14,10 @@
 // The read and the bare loop run in turns in the same loop, each first in
 // turn, so a busy machine slows them alike; `ratio` is the median of their
 // ratios over the iterations of a round, `bare_ms` the bare loop's median
-// time. Each case runs three rounds. Printed at the end: the median ratio
-// of the three rounds of each case, with their range. The heap a fresh read
-// holds beyond its result arrays is a counter of its own.
+// time. Both run in a process that has started a thread (see main). Each
+// case runs three rounds. Printed at the end: the median ratio of the three
+// rounds of each case, with their range. The heap a fresh read holds beyond
+// its result arrays is a counter of its own.
 //
 //   build/bench/bench_trend_read
 
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "bench/ratio_reporter.h"
@@ -153,6 +155,12 @@ BENCHMARK(BM_FreshArraysAlone)->ArgName("month")->Arg(0)->Arg(1)->Unit(benchmark
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Once a process has started a thread, glibc's pread takes its
+  // cancellable path for good, a little slower a call. The program always
+  // has (the window system's event reader, the meter's read thread), and a
+  // month's read starts one; so both sides are measured that way from the
+  // start, not from whichever case first reads a month.
+  std::thread([] {}).join();
   // Written (the month only once) and checked before timing.
   for (int64_t which : {0, 1}) {
     TTrendValue v;
