@@ -7,15 +7,15 @@
 // points, and a plot 6 pixels wide. A cursor move (a key press, then the
 // window update it asks for) compares with a repaint of the same chart.
 //
-// The ratios: in each iteration of BM_PaintsAgainstEverySegment every
-// segment is drawn once, then the chart gets new data and paints (the
-// first paint, what a user waits for after choosing a channel) and paints
-// again (a repaint) three times each; `first_paint_ratio` and
-// `repaint_ratio` are every segment's time over the median paint's, median
-// over the iterations, so a busy machine slows both sides alike. The case
-// also draws the series thinned, as the chart does, and reports whether the
-// two pictures have the same bytes (same_pixels 1). Each case runs three
-// rounds; printed at the end: the median of the rounds, with their range.
+// The ratios: in each round of BM_PaintsAgainstEverySegment every segment
+// is drawn once, then the chart gets new data and paints (the first paint,
+// what a user waits for after choosing a channel) and paints again (a
+// repaint), three times each; `first_paint_ratio` and `repaint_ratio` are
+// every segment's time over the median paint's, taken side by side so that
+// a busy machine slows both alike. The case also draws the series thinned,
+// as the chart does, and reports whether the two pictures have the same
+// bytes (same_pixels 1). Each case runs three rounds; printed at the end:
+// the median of the rounds, with their range.
 //
 //   build/bench/bench_waveform_paint --benchmark_counters_tabular=true
 
@@ -278,7 +278,7 @@ BENCHMARK(BM_PaintsAgainstEverySegment)
     ->Apply(LongCases)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
+    ->Iterations(1)
     ->Repetitions(3);
 
 }  // namespace
