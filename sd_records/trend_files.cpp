@@ -94,17 +94,19 @@ void ConvertRun(const uint8_t* records, int64_t count, double* avg, double* max,
   int64_t i = 0;
 #if defined(__SSE2__)
   for (; i + 4 <= count; i += 4, records += 4 * TTrendLayout::cPointSize) {
-    // a0 x0 n0 a1 | x1 n1 a2 x2 | n2 a3 x3 n3: average, maximum, minimum.
+    // v0 = a0 x0 n0 a1, v1 = x1 n1 a2 x2, v2 = n2 a3 x3 n3: the average,
+    // maximum and minimum of records 0 to 3. Each statistic's four come
+    // together in two shuffles.
     const __m128 v0 = Values<CheckNan>(records);
     const __m128 v1 = Values<CheckNan>(records + 16);
     const __m128 v2 = Values<CheckNan>(records + 32);
-    const __m128 a21 = _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(1, 1, 2, 2));
-    const __m128 x10 = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(0, 0, 1, 1));
-    const __m128 x32 = _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(2, 2, 3, 3));
-    const __m128 n10 = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(1, 1, 2, 2));
-    StoreAsDoubles(avg + i, _mm_shuffle_ps(v0, a21, _MM_SHUFFLE(2, 0, 3, 0)));
-    StoreAsDoubles(max + i, _mm_shuffle_ps(x10, x32, _MM_SHUFFLE(2, 0, 2, 0)));
-    StoreAsDoubles(min + i, _mm_shuffle_ps(n10, v2, _MM_SHUFFLE(3, 0, 2, 0)));
+    const __m128 a2a3 = _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(1, 1, 2, 2));  // a2 a2 a3 a3
+    const __m128 x0x1 = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(0, 0, 1, 1));  // x0 x0 x1 x1
+    const __m128 x2x3 = _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(2, 2, 3, 3));  // x2 x2 x3 x3
+    const __m128 n0n1 = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(1, 1, 2, 2));  // n0 n0 n1 n1
+    StoreAsDoubles(avg + i, _mm_shuffle_ps(v0, a2a3, _MM_SHUFFLE(2, 0, 3, 0)));
+    StoreAsDoubles(max + i, _mm_shuffle_ps(x0x1, x2x3, _MM_SHUFFLE(2, 0, 2, 0)));
+    StoreAsDoubles(min + i, _mm_shuffle_ps(n0n1, v2, _MM_SHUFFLE(3, 0, 2, 0)));
   }
 #endif
   for (; i < count; ++i, records += TTrendLayout::cPointSize) {
