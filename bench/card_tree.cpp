@@ -22,13 +22,11 @@
 #include <QFile>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "bench/in_turns.h"
 #include "meter_protocol/value_formatter.h"
 #include "sd_records/sd_card_browser.h"
 
@@ -99,33 +97,14 @@ void BM_BareWalkReadDir(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ReadDirWalk(root));
 }
 
-// Times `subject` and a bare readdir walk of the card in every iteration,
-// each first in turn, so neither finds the caches as the other left them
-// more often: the benchmark's time is the subject's alone.
+// Times `subject` and a bare readdir walk of the card in turns: the
+// benchmark's time is the subject's alone.
 template <class Subject>
 void AgainstBareWalk(benchmark::State& state, Subject&& subject) {
-  using Clock = std::chrono::steady_clock;
   std::string root = TheCard().Bmp();
-  const auto time = [](auto&& work) {
-    const Clock::time_point start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-  };
-  const auto walk = [&] { benchmark::DoNotOptimize(ReadDirWalk(root)); };
-  std::vector<double> ratios;
-  bool walkFirst = true;
-  for (auto _ : state) {
-    const double walked = walkFirst ? time(walk) : 0;
-    const double took = time(subject);
-    const double bare = walkFirst ? walked : time(walk);
-    walkFirst = !walkFirst;
-    state.SetIterationTime(took);
-    ratios.push_back(took / bare);
-  }
-  if (ratios.empty()) return;
-  const auto median = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
-  std::nth_element(ratios.begin(), median, ratios.end());
-  state.counters["ratio_to_bare_walk"] = *median;
+  const Turns turns = InTurns(
+      state, subject, [&] { benchmark::DoNotOptimize(ReadDirWalk(root)); }, [] {});
+  if (!turns.ratios.empty()) state.counters["ratio_to_bare_walk"] = Median(turns.ratios);
 }
 
 // A rebuild also frees the tree it replaces.

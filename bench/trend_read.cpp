@@ -27,12 +27,11 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <thread>
 #include <vector>
 
+#include "bench/in_turns.h"
 #include "bench/ratio_reporter.h"
 #include "bench/trend_recordings.h"
 #include "meter_protocol/trend_record.h"
@@ -57,40 +56,19 @@ void BarePread(const Recording& r, const QByteArray& file) {
   benchmark::DoNotOptimize(run);
 }
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), middle, values.end());
-  return *middle;
-}
-
-// Times the read and the bare loop of the same runs in every iteration,
-// each first in turn; the benchmark's time is the read's alone.
+// Times the read and the bare loop of the same runs in turns; the
+// benchmark's time is the read's alone.
 template <class Read>
 void AgainstBarePread(benchmark::State& state, const Recording& r, bool cold, Read&& read) {
-  using Clock = std::chrono::steady_clock;
   const QByteArray file = QFile::encodeName(r.DataFile());
-  const auto time = [&](auto&& work) {
-    if (cold) r.DropFromCache();
-    const Clock::time_point start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-  };
-  const auto bare = [&] { BarePread(r, file); };
   if (!cold) read();  // the channel's pages into the cache
-  std::vector<double> ratios, bares;
-  bool bareFirst = true;
-  for (auto _ : state) {
-    const double bareFirstTime = bareFirst ? time(bare) : 0;
-    const double took = time(read);
-    const double bareTime = bareFirst ? bareFirstTime : time(bare);
-    bareFirst = !bareFirst;
-    state.SetIterationTime(took);
-    ratios.push_back(took / bareTime);
-    bares.push_back(bareTime);
-  }
-  state.counters["ratio"] = Median(ratios);
-  state.counters["bare_ms"] = Median(bares) * 1e3;
+  const Turns turns = InTurns(
+      state, read, [&] { BarePread(r, file); },
+      [&] {
+        if (cold) r.DropFromCache();
+      });
+  state.counters["ratio"] = Median(turns.ratios);
+  state.counters["bare_ms"] = Median(turns.bares) * 1e3;
 }
 
 // Arguments: the recording (0 the day, 1 the month), fresh arrays (1) or

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bench/cursor_moves.h"
+#include "bench/in_turns.h"
 #include "bench/ratio_reporter.h"
 #include "charts/uWaveform.h"
 #include "charts/waveform_scale.h"
@@ -218,12 +219,6 @@ class SeriesPicture {
   double xStep_ = 0, yStep_ = 0;
   QPoint origin_;
 };
-
-double Median(std::vector<double> values) {
-  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), middle, values.end());
-  return *middle;
-}
 
 void BM_PaintsAgainstEverySegment(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
