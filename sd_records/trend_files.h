@@ -71,7 +71,7 @@ bool GetSDTrendRange(const TTrendRecordState& Record, const platform::FilePath& 
 // 0..172, Record was not read from FileName's folder, a time is no date,
 // or the data file is missing, not a file, or too short for the range; a
 // read the system fails (a card pulled out) gives False with the values
-// read so far.
+// read so far (0.0 for the rest).
 bool GetSDTrend(const TTrendRecordState& Record, const platform::FilePath& FileName,
                 platform::TDateTime StartTime, platform::TDateTime StopTime, int32_t Chl,
                 TTrendValue& Values, bool CheckNan);
