@@ -154,10 +154,11 @@ void BM_WaveformCursorMove(benchmark::State& state) {
 }
 
 // Draws the three series into `picture` as the chart scales them: segment
-// by segment, or thinned through the series' own line drawing.
+// by segment, or thinned through the series' own line drawing. The plot
+// starts where the chart's Y labels put it.
 class SeriesPicture {
  public:
-  SeriesPicture(const ThreeSeries& data, int width)
+  SeriesPicture(const ThreeSeries& data, int width, int plotLeft)
       : picture_(width, kHeight, QImage::Format_RGB32) {
     double yMin = 0, yMax = 0;
     for (const TArrOfDouble* values : series_(data)) {
@@ -167,8 +168,8 @@ class SeriesPicture {
       yMax = std::max(yMax, hi);
     }
     yStep_ = (kHeight - 6) / (yMax - yMin);
-    xStep_ = (width - 6) / static_cast<double>(data.main.size());
-    origin_ = QPoint(3, 3 + charts::PixelRound(yMax * yStep_));
+    xStep_ = (width - plotLeft - 3) / static_cast<double>(data.main.size());
+    origin_ = QPoint(plotLeft, 3 + charts::PixelRound(yMax * yStep_));
   }
 
   const QImage& EverySegment(const ThreeSeries& data) {
@@ -229,8 +230,10 @@ void BM_PaintsAgainstEverySegment(benchmark::State& state) {
   };
   const Case c = CaseOf(state);
   const ThreeSeries& data = Data(c.points, c.gapEvery);
-  SeriesPicture drawn(data, c.width);
   ThreeSeriesChart shown(c.width);
+  shown.Fill(data);
+  shown.chart.Repaint();
+  SeriesPicture drawn(data, c.width, shown.chart.PlotLeft());
   QImage everySegment;
   std::vector<double> firstRatios, repaintRatios;
   for (auto _ : state) {
