@@ -206,8 +206,12 @@ void FakeMeter::OnFrame(const PcFrame& frame) {
 }
 
 void FakeMeter::Answer(std::uint8_t command, Bytes parameters, std::chrono::milliseconds delay) {
-  Bytes payload{command, 1};
-  payload.insert(payload.end(), parameters.begin(), parameters.end());
+  // Sized up front: GCC 12 at -O3 misreads a range insert behind a
+  // two-byte vector as a write past it.
+  Bytes payload(2 + parameters.size());
+  payload[0] = command;
+  payload[1] = 1;
+  std::copy(parameters.begin(), parameters.end(), payload.begin() + 2);
   Bytes bytes = FakeMeterLine::MeterFrame(payload);
 
   std::unique_lock lock(mutex_);
