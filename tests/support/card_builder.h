@@ -10,9 +10,10 @@
 #include <QDateTime>
 #include <QSize>
 #include <QString>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <vector>
+
+#include "tests/support/temp_folder.h"
 
 namespace testsupport {
 
@@ -65,7 +66,7 @@ class CardBuilder {
  private:
   void MakeParent(const QString& relative);
 
-  QTemporaryDir dir_;
+  ScratchFolder dir_;
 };
 
 // An entry of a card given the name `name`, bytes that need not be UTF-8

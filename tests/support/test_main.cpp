@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/application.h"
+#include "tests/support/temp_folder.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const testsupport::RuntimeFolder runtime;
   ::testing::InitGoogleTest(&argc, argv);
   // The program's own application object, so its error display is tested too.
   platform::Application app(argc, argv);

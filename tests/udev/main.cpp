@@ -11,6 +11,7 @@
 #include <umockdev.h>
 
 #include "platform/application.h"
+#include "tests/support/temp_folder.h"
 #include "tests/udev/umockdev_meter.h"
 
 namespace {
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   // umockdev_in_mock_environment() only tells once a testbed exists.
   if (!Preloaded()) ReExecUnderPreload(argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const testsupport::RuntimeFolder runtime;
   ::testing::InitGoogleTest(&argc, argv);
   testsupport::UmockdevMeter::Instance();  // the testbed first
   platform::Application app(argc, argv);
