@@ -43,15 +43,67 @@ QMap<QString, QString> DesktopEntry(const QString& path) {
   return keys;
 }
 
+// The arguments of an Exec value as a desktop reads them: the value's own
+// escapes, then quoted arguments with their backslash escapes, then "%%".
+QStringList ExecArguments(const QString& value) {
+  QString text;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (value[i] != QLatin1Char('\\') || i + 1 == value.size()) {
+      text += value[i];
+      continue;
+    }
+    const QChar c = value[++i];
+    text += c == QLatin1Char('s')   ? QChar(' ')
+            : c == QLatin1Char('n') ? QChar('\n')
+            : c == QLatin1Char('t') ? QChar('\t')
+            : c == QLatin1Char('r') ? QChar('\r')
+                                    : c;
+  }
+  QStringList arguments;
+  QString argument;
+  bool quoted = false, any = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (quoted && c == QLatin1Char('\\') && i + 1 < text.size()) {
+      argument += text[++i];
+    } else if (c == QLatin1Char('"')) {
+      quoted = !quoted;
+      any = true;
+    } else if (c == QLatin1Char(' ') && !quoted) {
+      if (any || !argument.isEmpty()) arguments << argument;
+      argument.clear();
+      any = false;
+    } else {
+      argument += c;
+    }
+  }
+  if (any || !argument.isEmpty()) arguments << argument;
+  for (QString& a : arguments) a.replace(QStringLiteral("%%"), QStringLiteral("%"));
+  return arguments;
+}
+
+QString InstallInto(const QString& prefix, int* exitCode) {
+  return RunTool(QStringLiteral(KQV_CMAKE_COMMAND),
+                 {QStringLiteral("--install"), QStringLiteral(KQV_BINARY_DIR),
+                  QStringLiteral("--prefix"), prefix},
+                 exitCode);
+}
+
+QString Validate(const QString& entry, int* exitCode) {
+  const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+  if (validator.isEmpty()) {
+    *exitCode = -1;
+    return QStringLiteral("desktop-file-utils is missing: run tools/deps.sh");
+  }
+  return RunTool(validator, {entry}, exitCode);
+}
+
 class Install : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(prefix.isValid());
     int exitCode = 0;
-    const QString output = RunTool(QStringLiteral(KQV_CMAKE_COMMAND),
-                                   {QStringLiteral("--install"), QStringLiteral(KQV_BINARY_DIR),
-                                    QStringLiteral("--prefix"), prefix.path()},
-                                   &exitCode);
+    const QString output = InstallInto(prefix.path(), &exitCode);
     ASSERT_EQ(exitCode, 0) << output.toStdString();
   }
   QString At(const char* relative) const { return prefix.path() + QLatin1Char('/') + relative; }
@@ -72,25 +124,47 @@ TEST_F(Install, PutsTheProgramRuleEntryAndIconWhereTheDesktopLooksAndNothingElse
 
 TEST_F(Install, MenuEntryValidatesAndNamesTheInstalledProgramIconAndWindowClass) {
   const QString entry = At("share/applications/kqv71a.desktop");
-  const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-  ASSERT_FALSE(validator.isEmpty()) << "desktop-file-utils is missing: run tools/deps.sh";
   int exitCode = 0;
-  const QString complaints = RunTool(validator, {entry}, &exitCode);
-  EXPECT_EQ(exitCode, 0);
+  const QString complaints = Validate(entry, &exitCode);
+  EXPECT_EQ(exitCode, 0) << complaints.toStdString();
   EXPECT_EQ(complaints, QString()) << "warnings and hints count too";
 
   const QMap<QString, QString> keys = DesktopEntry(entry);
   EXPECT_EQ(keys.value("Type"), "Application");
   EXPECT_EQ(keys.value("Name"), "KQV71A");
   EXPECT_FALSE(keys.value("Comment").isEmpty());
-  // Found on the PATH in the prefix's bin; no arguments, the program takes none.
-  EXPECT_EQ(keys.value("Exec"), "KQV71A");
-  EXPECT_TRUE(QFile::exists(At("bin/") + keys.value("Exec")));
+  // The installed program by its full path, so a prefix outside the PATH
+  // starts too; no arguments, the program takes none.
+  EXPECT_EQ(ExecArguments(keys.value("Exec")), QStringList{At("bin/KQV71A")});
   EXPECT_TRUE(
       QFile::exists(At("share/icons/hicolor/scalable/apps/") + keys.value("Icon") + ".svg"));
   // The window's class is the application name the program sets.
   EXPECT_EQ(keys.value("StartupWMClass"), "KQV71A");
   EXPECT_EQ(keys.value("Terminal"), "false");
+}
+
+// The prefix the install is given, not the one configured, and quoted
+// where the path holds characters the Exec key reserves.
+TEST(InstallPrefix, MenuEntryStartsTheProgramInstalledUnderAnyPrefix) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  for (const char* name : {"opt", "My Apps", "a$b`c\"d'(e)&f %g"}) {
+    SCOPED_TRACE(name);
+    const QString prefix = root.filePath(QString::fromUtf8(name));
+    int exitCode = 0;
+    const QString output = InstallInto(prefix, &exitCode);
+    ASSERT_EQ(exitCode, 0) << output.toStdString();
+    const QString entry = prefix + QStringLiteral("/share/applications/kqv71a.desktop");
+    const QString complaints = Validate(entry, &exitCode);
+    EXPECT_EQ(exitCode, 0) << complaints.toStdString();
+    EXPECT_EQ(complaints, QString());
+    const QString exec = DesktopEntry(entry).value("Exec");
+    const QString program = prefix + QStringLiteral("/bin/KQV71A");
+    EXPECT_EQ(ExecArguments(exec), QStringList{program});
+    if (!program.contains(QLatin1Char(' '))) {
+      EXPECT_EQ(exec, program) << "quoted without need";
+    }
+  }
 }
 
 TEST_F(Install, IconDrawsAtMenuAndPanelSizes) {
