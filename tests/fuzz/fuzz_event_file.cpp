@@ -31,8 +31,9 @@ void Check(bool ok, const char* what, const QString& text = {}) {
 }
 
 void CheckText(const QString& text, const char* what) {
-  const QString lower = text.toLower();
-  Check(!lower.contains(QLatin1String("nan")) && !lower.contains(QLatin1String("inf")), what, text);
+  Check(!text.contains(QLatin1String("nan"), Qt::CaseInsensitive) &&
+            !text.contains(QLatin1String("inf"), Qt::CaseInsensitive),
+        what, text);
 }
 
 // One file for the whole run, in the temporary folder, removed at exit.
@@ -76,10 +77,13 @@ void CheckReadout(const TcdEventListItem_Typedef& e, TEventWave wave, int index,
 
 void CheckRecord(const TcdEventListItem_Typedef& e, const TEventStrs& strs,
                  const TValueFormatter& formatter) {
-  for (int column = 0; column < ecColumnCount; ++column)
-    CheckText(EventListText(e, static_cast<TEventColumn>(column), strs), "list text");
-  Check(EventListText(e, ecDate, strs).size() >= 10, "short date");
-  Check(EventListText(e, ecTime, strs).size() >= 12, "short time");
+  QString texts[ecColumnCount];
+  for (int column = 0; column < ecColumnCount; ++column) {
+    texts[column] = EventListText(e, static_cast<TEventColumn>(column), strs);
+    CheckText(texts[column], "list text");
+  }
+  Check(texts[ecDate].size() >= 10, "short date");
+  Check(texts[ecTime].size() >= 12, "short time");
 
   const QList<TEventOverlay> overlays = EventOverlays(e.Event, QStringLiteral("%.2f"));
   Check(overlays.size() == (e.Event.EventStatus == 1 ? 3 : 2), "overlay count");
