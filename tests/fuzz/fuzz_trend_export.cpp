@@ -96,9 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(outcome.Result == TTrendExportResult::Cancelled, "a stop not told as one");
   } else {
     // A read of no points needs no data file; the export tells a missing
-    // one all the same.
+    // one all the same, and writes no files of a header alone.
     Check((outcome.Result == TTrendExportResult::Done) ==
-              (readOk && QFile::exists(folder.DataFile())),
+              (readOk && QFile::exists(folder.DataFile()) && !times.isEmpty()),
           "the export and the channel read disagree");
     Check(outcome.Result != TTrendExportResult::WriteFailed, "the export folder refused");
   }
