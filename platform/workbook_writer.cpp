@@ -15,8 +15,10 @@ WorkbookWriter::WorkbookWriter()
                         .toStdString());
   built_.close();
   const QByteArray name = QFile::encodeName(built_.fileName());
+  tmpdir_ = QFile::encodeName(QDir::tempPath());
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
+  options.tmpdir = tmpdir_.data();
   book_ = workbook_new_opt(name.constData(), &options);
   if (book_ == nullptr) Fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
 }

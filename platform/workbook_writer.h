@@ -46,6 +46,9 @@ class WorkbookWriter {
   [[noreturn]] void Fail(int error) const;
 
   QTemporaryFile built_;
+  // Where the library keeps its own temporary files while the book is
+  // built: the user's temporary folder, as for the book itself.
+  QByteArray tmpdir_;
   lxw_workbook* book_ = nullptr;
   std::vector<lxw_worksheet*> sheets_;
   QStringEncoder encoder_{QStringConverter::Utf8};
