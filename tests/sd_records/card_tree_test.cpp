@@ -229,7 +229,7 @@ TEST(FindFile, NamesBeyondAsciiOrNotInUtf8KeepTheirBytes) {
   CardBuilder card;
   const QString folder = card.Folder(QString::fromUtf8("F/\u00dcbersicht"));
   const QString wide = card.File(QString::fromUtf8("F/\u00dcbersicht/\u6ce2\u5f62\U0001F50B.bmp"));
-  const testsupport::RenamedEntry odd(card.File("F/odd.bmp"), "bad\xff\xfe.bmp");
+  const QByteArray odd = testsupport::RenameEntry(card.File("F/odd.bmp"), "bad\xff\xfe.bmp");
 
   const std::vector<Found> found = Walk(card.Path("F"), "BMP");
   EXPECT_EQ(Paths(found, true), QStringList{folder});
@@ -237,7 +237,7 @@ TEST(FindFile, NamesBeyondAsciiOrNotInUtf8KeepTheirBytes) {
   for (const Found& f : found)
     if (!f.IsDir) files << f.Bytes;
   std::sort(files.begin(), files.end());
-  QByteArrayList expected{QFile::encodeName(wide), odd.Path()};
+  QByteArrayList expected{QFile::encodeName(wide), odd};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(files, expected);
 }

@@ -43,7 +43,7 @@
 namespace {
 
 using testsupport::CardBuilder;
-using testsupport::RenamedEntry;
+using testsupport::RenameEntry;
 
 QStringList Sorted(QStringList texts) {
   texts.sort();
@@ -308,9 +308,9 @@ TEST_F(CardBrowser, NamesThatAreNoUtf8OpenAsTheyAreListed) {
   testsupport::WriteTrendRecord(card.Folder("KQV71/TREND/Test"), spec);
   for (const char* entry : {"KQV71/BMP/A/shot.bmp", "KQV71/EVENT/E1/ev.kev", "KQV71/TREND/Test"})
     card.SetModified(entry, written);
-  const RenamedEntry shot(card.Path("KQV71/BMP/A/shot.bmp"), "bad\xff\xfe.bmp");
-  const RenamedEntry event(card.Path("KQV71/EVENT/E1/ev.kev"), "\xe9v\xe9nement.kev");
-  const RenamedEntry trend(card.Path("KQV71/TREND/Test"), "T\xe9st");
+  RenameEntry(card.Path("KQV71/BMP/A/shot.bmp"), "bad\xff\xfe.bmp");
+  RenameEntry(card.Path("KQV71/EVENT/E1/ev.kev"), "\xe9v\xe9nement.kev");
+  RenameEntry(card.Path("KQV71/TREND/Test"), "T\xe9st");
   ShowWithCard();
   const QString date = platform::DateTimeToStr(platform::EncodeDateTime({2023, 11, 2, 9, 5, 7, 0}));
 

@@ -101,11 +101,11 @@ QString CardBuilder::EventFile(const QString& relative, const std::vector<EventR
   return File(relative, content);
 }
 
-RenamedEntry::RenamedEntry(const QString& path, const QByteArray& name)
-    : old_(QFile::encodeName(path)), path_(old_.left(old_.lastIndexOf('/') + 1) + name) {
-  EXPECT_EQ(std::rename(old_.constData(), path_.constData()), 0) << path_.constData();
+QByteArray RenameEntry(const QString& path, const QByteArray& name) {
+  const QByteArray old = QFile::encodeName(path);
+  const QByteArray renamed = old.left(old.lastIndexOf('/') + 1) + name;
+  EXPECT_EQ(std::rename(old.constData(), renamed.constData()), 0) << renamed.constData();
+  return renamed;
 }
-
-RenamedEntry::~RenamedEntry() { std::rename(path_.constData(), old_.constData()); }
 
 }  // namespace testsupport

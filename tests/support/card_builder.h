@@ -69,22 +69,10 @@ class CardBuilder {
   ScratchFolder dir_;
 };
 
-// An entry of a card given the name `name`, bytes that need not be UTF-8
-// (as a card written by another system has them), in its own folder, for
-// the life of the object: it gets its old name back at the end, so the
-// card's folder is removed as any other.
-class RenamedEntry {
- public:
-  RenamedEntry(const QString& path, const QByteArray& name);
-  ~RenamedEntry();
-  RenamedEntry(const RenamedEntry&) = delete;
-  RenamedEntry& operator=(const RenamedEntry&) = delete;
-
-  // The full path under the new name.
-  const QByteArray& Path() const { return path_; }
-
- private:
-  QByteArray old_, path_;
-};
+// Gives the entry at `path` the name `name`, bytes that need not be UTF-8
+// (as a card written by another system has them), in its own folder, and
+// returns its full path under that name. The card's folder is removed by
+// its bytes, so it goes with the rest.
+QByteArray RenameEntry(const QString& path, const QByteArray& name);
 
 }  // namespace testsupport
