@@ -114,18 +114,23 @@ void BM_FreshArraysAlone(benchmark::State& state) {
   }
 }
 
-// Warm cases first: a cold one leaves the file out of the page cache.
-template <int64_t Cold>
+template <int64_t Month, int64_t Cold>
 void ReadCases(benchmark::internal::Benchmark* b) {
   b->ArgNames({"month", "fresh", "cold"});
-  for (const int64_t month : {0, 1})
-    for (const int64_t fresh : {1, 0}) b->Args({month, fresh, Cold});
+  for (const int64_t fresh : {1, 0}) b->Args({Month, fresh, Cold});
   b->UseManualTime()->Repetitions(kRounds)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_ReadChannel)->Apply(ReadCases<0>);
+// Warm cases first: a cold one leaves the file out of the page cache.
+BENCHMARK(BM_ReadChannel)->Apply(ReadCases<0, 0>);
+// A warm month reads in about a tenth of a second, so the usual half second
+// gives a round five reads: too few for a median that a second in which the
+// machine lends the other cores elsewhere does not move. A fresh read leans
+// on a second core (see PagesInBackground), so it feels that most.
+BENCHMARK(BM_ReadChannel)->Apply(ReadCases<1, 0>)->MinTime(2.0);
 // A cold month takes seconds a read; three reads of each side a round.
-BENCHMARK(BM_ReadChannel)->Apply(ReadCases<1>)->Iterations(3);
+BENCHMARK(BM_ReadChannel)->Apply(ReadCases<0, 1>)->Iterations(3);
+BENCHMARK(BM_ReadChannel)->Apply(ReadCases<1, 1>)->Iterations(3);
 BENCHMARK(BM_FreshArraysAlone)->ArgName("month")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
