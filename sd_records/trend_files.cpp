@@ -230,15 +230,14 @@ bool GetSDTrend(const TTrendRecordState& Record, const platform::FilePath& FileN
     return false;
   }
 
-  // One time array, shared by the three. Fresh arrays of a long record have
-  // their pages made present on another core while this one reads: the
-  // values fill side by side, the times come last.
-  std::vector<platform::PagesInBackground::Buffer> fresh, freshTimes;
-  Values.Max[0] = Values.Min[0] = TArrOfDouble();
-  double* times = Sized(Values.Avg[0], n, freshTimes);
-  Values.Max[0] = Values.Min[0] = Values.Avg[0];
+  // Fresh arrays of a long record have their pages made present on another
+  // core while this one reads, in the order they fill: the values side by
+  // side, the times last. One time array, shared by the three.
+  std::vector<platform::PagesInBackground::Buffer> fresh;
   PointSink sink(Values, n, CheckNan, fresh);
-  fresh.insert(fresh.end(), freshTimes.begin(), freshTimes.end());
+  Values.Max[0] = Values.Min[0] = TArrOfDouble();
+  double* times = Sized(Values.Avg[0], n, fresh);
+  Values.Max[0] = Values.Min[0] = Values.Avg[0];
   const platform::PagesInBackground pagesIn(std::move(fresh));
   const auto fail = [&] {
     sink.ZeroRest();
