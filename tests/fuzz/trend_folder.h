@@ -10,18 +10,16 @@
 // size (u32, below 64 MiB) and the offset (u32) at which the rest of the
 // input is written into it.
 
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "meter_protocol/byte_order.h"
+#include "tests/support/temp_folder.h"
 
 namespace fuzz {
 
@@ -71,13 +69,9 @@ class TrendFolder {
   TrendFolder() {
     // The readers' debug lines would drown the fuzzer's output.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    std::string tmpl = QFile::encodeName(QDir::tempPath()).toStdString() + "/kqv_trend_fuzz_XXXXXX";
-    if (::mkdtemp(tmpl.data()) == nullptr) Fail("trend folder", "no temporary folder");
-    dir_.setPath(QFile::decodeName(tmpl.c_str()));
+    if (!scratch_.isValid()) Fail("trend folder", "no temporary folder");
+    dir_.setPath(scratch_.path());
   }
-  ~TrendFolder() { dir_.removeRecursively(); }
-  TrendFolder(const TrendFolder&) = delete;
-  TrendFolder& operator=(const TrendFolder&) = delete;
 
   const QDir& Dir() const { return dir_; }
   QString DataFile() const { return dir_.filePath(QStringLiteral("DATA.DAT")); }
@@ -117,6 +111,7 @@ class TrendFolder {
     if (static_cast<qint64>(fileSize) > f.size()) f.resize(static_cast<qint64>(fileSize));
   }
 
+  testsupport::ScratchFolder scratch_;
   QDir dir_;
 };
 
