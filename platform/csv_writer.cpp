@@ -81,9 +81,9 @@ void CsvWriter::Sync() {
   file_.Sync();
 }
 
-void CsvWriter::Commit() {
+void CsvWriter::Commit(SaveFile::Folder folder) {
   Flush();
-  file_.Commit();
+  file_.Commit(folder);
 }
 
 }  // namespace platform

@@ -56,8 +56,11 @@ class CsvWriter {
   // only to put the file in place (a group of files can then all be on the
   // disk before any of them takes its name). FileError.
   void Sync();
-  // Writes what is buffered, syncs it and puts the file in place. FileError.
-  void Commit();
+  // Writes what is buffered, syncs it and puts the file in place, then syncs
+  // its folder unless the caller does (SaveFile::Commit). FileError.
+  void Commit(SaveFile::Folder folder = SaveFile::Folder::Sync);
+  // The folder it takes its name in (SaveFile::TargetFolder).
+  const QString& TargetFolder() const { return file_.TargetFolder(); }
 
  private:
   void Flush();

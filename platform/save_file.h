@@ -12,7 +12,9 @@
 // Sync and Commit are apart so that a group of files that belong together
 // can all be on the disk before the first of them takes its name: a power
 // cut or a pulled stick while they are renamed then leaves each file whole,
-// old or new, rather than a new one beside old ones still unwritten.
+// old or new, rather than a new one beside old ones still unwritten. Once
+// in place, the folder is synced too, so the new name survives a power cut
+// as well; a group syncs its folder once, after the last of its files.
 
 #include <QSaveFile>
 #include <QString>
@@ -42,21 +44,37 @@ class SaveFile {
   // same error when the system cannot.
   void Sync();
   // Syncs what was written since the last Sync, then puts the file in place
-  // of the target; the same error when either fails.
-  void Commit();
+  // of the target; the same error when either fails. Then, unless the
+  // caller syncs the folder itself (SyncFolder), the folder: SyncFolder's
+  // error when that fails, with the new file already in place.
+  enum class Folder { Sync, LeftToCaller };
+  void Commit(Folder folder = Folder::Sync);
+  // The folder the file takes its name in (that of the file a symbolic link
+  // names, as the link is written through).
+  const QString& TargetFolder() const { return folder_; }
 
  private:
   [[noreturn]] void ThrowWriteError(const QString& reason) const;
 
   QString path_;
+  QString folder_;
   QSaveFile file_;
   bool synced_ = false;
 };
 
-// The call Sync makes: fdatasync, unless a test installed another to see
-// when files are synced or to make a sync fail (it returns 0, or -1 with
-// errno set, as fdatasync does). An empty one restores fdatasync. Install
-// it while nothing is being saved.
+// Puts the folder's entries on the disk: the names files took in it by a
+// rename survive a power cut. FileError "Cannot write folder "<folder>".
+// <reason>" when the system fails it. A folder the user may write in but
+// not read, and a file system that syncs no folder (it refuses the call as
+// not supported), are left as they are: nothing more can be done there,
+// and saving there works as before.
+void SyncFolder(const QString& folder);
+
+// The call Sync and SyncFolder make: fdatasync on a file, fsync on a
+// folder, unless a test installed another to see when files and folders
+// are synced or to make a sync fail (it returns 0, or -1 with errno set, as
+// they do). An empty one restores them. Install it while nothing is being
+// saved.
 using SyncCall = std::function<int(int fd)>;
 void SetSyncCall(SyncCall call);
 

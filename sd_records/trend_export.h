@@ -7,7 +7,9 @@
 // files are written under temporary names and take their own names only
 // when all four are whole and on the disk: an error or a stop leaves none of
 // them behind. (Only the renames themselves come one after another: should
-// the system refuse one, the files renamed before it are the new ones.)
+// the system refuse one, the files renamed before it are the new ones.) The
+// folder is synced after the last rename, so that the export is not done
+// before the new names are on the disk too.
 //
 // Window-free, and safe on a worker thread: it reads only its arguments.
 
@@ -37,7 +39,7 @@ enum class TTrendExportResult {
   NoPoints,         // the range holds no point of the record; no file written
   DataFileMissing,  // the data file does not exist
   ReadFailed,       // the data file could not be read over the range
-  WriteFailed,      // a file could not be created or written (Error says why)
+  WriteFailed,      // a file could not be created or written, or the folder synced (Error says why)
 };
 
 struct TTrendExportOutcome {

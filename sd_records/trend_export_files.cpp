@@ -1,6 +1,7 @@
 #include "sd_records/trend_export_files.h"
 
 #include <QDir>
+#include <QStringList>
 
 #include "meter_protocol/byte_order.h"
 #include "platform/number_chars.h"
@@ -67,5 +68,11 @@ void TTrendExportFiles::Commit() {
   // pulled stick during the renames leaves no new file beside an old one
   // whose successor was never written.
   for (const File& file : files_) file.Csv->Sync();
-  for (const File& file : files_) file.Csv->Commit();
+  for (const File& file : files_) file.Csv->Commit(platform::SaveFile::Folder::LeftToCaller);
+  // Then the folder once, for all four new names (and the folder of any
+  // file that is a link to one elsewhere).
+  QStringList folders;
+  for (const File& file : files_)
+    if (!folders.contains(file.Csv->TargetFolder())) folders << file.Csv->TargetFolder();
+  for (const QString& folder : folders) platform::SyncFolder(folder);
 }

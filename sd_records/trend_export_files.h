@@ -39,7 +39,7 @@ class TTrendExportFiles {
   void WriteRow(std::string_view Time, const uint8_t* Point, int64_t ChannelStride);
 
   // Writes out every file and syncs it, then puts them in place one after
-  // another.
+  // another, then syncs the folder.
   void Commit();
 
  private:

@@ -3,14 +3,14 @@
 // and a "," locale; the statistics chosen; a length file changed since the
 // record was read; that a stop, a write error, a failed sync or a refusal
 // leaves the folder as it was; and that all four files are on the disk
-// before the first of them takes its name.
+// before the first of them takes its name, and their names after the last.
 
 #include "sd_records/trend_export.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,6 +27,7 @@
 #include "platform/save_file.h"
 #include "sd_records/trend_record_state.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/sync_recorder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/trend_builder.h"
 
@@ -36,16 +37,6 @@ using testsupport::TrendStat;
 
 const char* const kFiles[] = {"Base.csv", "UHarm.csv", "IHarm.csv", "Phase.csv"};
 const QStringList kFileList = {"Base.csv", "IHarm.csv", "Phase.csv", "UHarm.csv"};  // as listed
-
-// The call that syncs a saved file, in place of fdatasync for the life of
-// the object.
-class ScopedSyncCall {
- public:
-  explicit ScopedSyncCall(platform::SyncCall call) { platform::SetSyncCall(std::move(call)); }
-  ~ScopedSyncCall() { platform::SetSyncCall({}); }
-  ScopedSyncCall(const ScopedSyncCall&) = delete;
-  ScopedSyncCall& operator=(const ScopedSyncCall&) = delete;
-};
 
 // Points 12 minutes apart from 2014-06-01 09:00: the rows pass noon and
 // midnight. T = 101: three full blocks and five tail records.
@@ -379,47 +370,64 @@ TEST_F(TrendExportTest, ALengthFileChangedSinceReadingGivesTheChosenPointsItStil
   }
 }
 
-TEST_F(TrendExportTest, AllFourFilesAreOnTheDiskBeforeTheFirstTakesItsName) {
+TEST_F(TrendExportTest,
+       AllFourFilesAreOnTheDiskBeforeTheFirstTakesItsNameAndTheFolderAfterTheLast) {
   // A power cut during the renames must not find a new file beside an old
-  // one whose successor is not yet written: at every sync the four old
-  // files are still in place, and a failed sync leaves them all.
+  // one whose successor is not yet written: at every file's sync the four
+  // old files are still in place, and a failed sync leaves them all. The
+  // folder is synced once the four new files are in place, before the
+  // export is done; should that fail, the export has failed, with the new
+  // files in place.
   struct Case {
     const char* name;
-    int failingSync;  // 0: none
-    const char* failingFile;
+    int failingSync;      // 1 to 5, the fifth the folder's; 0: none
+    const char* failing;  // named in the error
   };
   const Case cases[] = {
       {"every sync succeeds", 0, nullptr},
       {"the third sync fails", 3, "IHarm.csv"},
-      {"the last sync fails", 4, "Phase.csv"},
+      {"the last file's sync fails", 4, "Phase.csv"},
+      {"the folder's sync fails", 5, "Cannot write folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteOldFiles();
-    int syncs = 0;
-    bool oldAtEverySync = true;
-    const ScopedSyncCall sync([&](int fd) {
-      oldAtEverySync = oldAtEverySync && OldFilesInPlace();
-      if (++syncs == c.failingSync) {
-        errno = EIO;
-        return -1;
-      }
-      return ::fdatasync(fd);
+    bool oldAtEveryFileSync = true, newAtTheFolderSync = true;
+    int count = 0;
+    const testsupport::SyncRecorder recorder([&](const testsupport::SyncRecorder::Sync& sync) {
+      if (sync.folder)
+        newAtTheFolderSync =
+            std::all_of(std::begin(kFiles), std::end(kFiles),
+                        [&](const char* name) { return ReadOut(name).startsWith("Time,"); });
+      else
+        oldAtEveryFileSync = oldAtEveryFileSync && OldFilesInPlace();
+      return ++count == c.failingSync ? EIO : 0;
     });
     const TTrendExportOutcome outcome = Export(Range(0, kPoints - 1));
-    EXPECT_TRUE(oldAtEverySync);
+    EXPECT_TRUE(oldAtEveryFileSync);
     EXPECT_EQ(OutFiles(), kFileList);  // and no temporary file
+    const int syncs = c.failingSync == 0 ? 5 : c.failingSync;
+    ASSERT_EQ(recorder.syncs.size(), static_cast<size_t>(syncs));
+    for (int i = 0; i < syncs; ++i) EXPECT_EQ(recorder.syncs[i].folder, i == 4) << i;
+    if (syncs == 5) {
+      EXPECT_EQ(recorder.syncs[4].path, QFileInfo(Out()).canonicalFilePath());
+      EXPECT_TRUE(newAtTheFolderSync);
+    }
     if (c.failingSync == 0) {
       EXPECT_EQ(outcome.Result, TTrendExportResult::Done);
-      EXPECT_EQ(syncs, 4);
-      for (const char* name : kFiles) EXPECT_TRUE(ReadOut(name).startsWith("Time,")) << name;
     } else {
       EXPECT_EQ(outcome.Result, TTrendExportResult::WriteFailed);
-      EXPECT_EQ(syncs, c.failingSync);
-      EXPECT_TRUE(outcome.Error.contains(QLatin1String(c.failingFile)) &&
+      EXPECT_TRUE(outcome.Error.contains(QLatin1String(c.failing)) &&
                   outcome.Error.endsWith(QStringLiteral("Input/output error")))
           << outcome.Error.toStdString();
-      EXPECT_TRUE(OldFilesInPlace());
+    }
+    if (c.failingSync == 5) {
+      EXPECT_EQ(outcome.Error, "Cannot write folder \"" + Out() + "\". Input/output error");
+    }
+    const bool renamed = c.failingSync == 0 || c.failingSync == 5;
+    EXPECT_EQ(OldFilesInPlace(), !renamed);
+    if (renamed) {
+      for (const char* name : kFiles) EXPECT_TRUE(ReadOut(name).startsWith("Time,")) << name;
     }
   }
 }
