@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
+#include <algorithm>
 
 namespace platform {
 
@@ -26,18 +27,76 @@ QStringList QtNameFilters(const QString& filter) {
 
 namespace {
 
+// "*.xls", ".xls" or "xls" as "xls".
+QString BareExtension(QString ext) {
+  ext.remove('*');
+  if (ext.startsWith('.')) ext.remove(0, 1);
+  return ext;
+}
+
+// The entry the dialog selects before the user chooses: Qt's first when the
+// index names none.
+int FirstSelectedEntry(const FileDialogOptions& options, qsizetype entries) {
+  return options.filterIndex >= 1 && options.filterIndex <= entries ? options.filterIndex : 1;
+}
+
+}  // namespace
+
+QString FileTypeSuffix(const FileDialogOptions& options, int selectedEntry) {
+  const QString defaultExt = BareExtension(options.defaultExt);
+  if (defaultExt.isEmpty()) return {};
+  const QStringList parts = options.filter.split('|');
+  const qsizetype entries = parts.size() / 2;
+  if (selectedEntry < 1 || selectedEntry > entries ||
+      selectedEntry == FirstSelectedEntry(options, entries))
+    return defaultExt;
+  // The first of the entry's patterns ("*.jpg;*.jpeg") names the type.
+  const QString first = parts[2 * (selectedEntry - 1) + 1].section(';', 0, 0).trimmed();
+  const QString ext = first.startsWith(QLatin1String("*.")) ? first.mid(2) : QString();
+  const bool plain = !ext.isEmpty() && std::none_of(ext.begin(), ext.end(), [](QChar c) {
+    return QStringLiteral("*?[]/\\").contains(c);
+  });
+  return plain ? ext : defaultExt;
+}
+
+namespace {
+
 void PrepareFileDialog(QFileDialog& dialog, const FileDialogOptions& options) {
   const QStringList filters = QtNameFilters(options.filter);
   dialog.setNameFilters(filters);
-  if (options.filterIndex >= 1 && options.filterIndex <= filters.size())
-    dialog.selectNameFilter(filters[options.filterIndex - 1]);
-  QString ext = options.defaultExt;
-  ext.remove('*');
-  if (ext.startsWith('.')) ext.remove(0, 1);
-  if (!ext.isEmpty()) dialog.setDefaultSuffix(ext);
+  if (!filters.isEmpty())
+    dialog.selectNameFilter(filters[FirstSelectedEntry(options, filters.size()) - 1]);
   if (!options.initialDir.isEmpty()) dialog.setDirectory(options.initialDir);
   if (!options.fileName.isEmpty()) dialog.selectFile(options.fileName);
   if (!options.title.isEmpty()) dialog.setWindowTitle(options.title);
+}
+
+// Shows the dialog; the name the user gave, with the extension of the file
+// type he chose when it has none.
+std::optional<QString> RunFileDialog(QFileDialog& dialog, const FileDialogOptions& options) {
+  const QStringList filters = QtNameFilters(options.filter);
+  // The suffix of the entry a name filter shows; none for a text that is
+  // none of them.
+  const auto suffixOf = [options, filters](const QString& nameFilter) -> std::optional<QString> {
+    const qsizetype entry = filters.indexOf(nameFilter);
+    if (entry < 0) return std::nullopt;
+    return FileTypeSuffix(options, static_cast<int>(entry) + 1);
+  };
+  // Qt's own dialog works with the final name while it is open (a typed
+  // folder name, the question before replacing a file), so its suffix
+  // follows each type the user picks.
+  dialog.setDefaultSuffix(FileTypeSuffix(options, FirstSelectedEntry(options, filters.size())));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog, suffixOf](const QString& nameFilter) {
+                     if (const auto suffix = suffixOf(nameFilter)) dialog.setDefaultSuffix(*suffix);
+                   });
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  // A desktop's own dialog may tell the type chosen only once it is closed;
+  // the name is made from what it tells then.
+  if (const auto suffix = suffixOf(dialog.selectedNameFilter())) dialog.setDefaultSuffix(*suffix);
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return std::nullopt;
+  return files.front();
 }
 
 class QtDialogs final : public DialogBackend {
@@ -75,8 +134,7 @@ class QtDialogs final : public DialogBackend {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     PrepareFileDialog(dialog, options);
     if (!options.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().front();
+    return RunFileDialog(dialog, options);
   }
 
   std::optional<QString> OpenFileName(QWidget* owner, const FileDialogOptions& options) override {
@@ -84,8 +142,7 @@ class QtDialogs final : public DialogBackend {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(options.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     PrepareFileDialog(dialog, options);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().front();
+    return RunFileDialog(dialog, options);
   }
 
   std::optional<QString> Directory(QWidget* owner, const QString& caption,

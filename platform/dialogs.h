@@ -20,8 +20,8 @@ enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgResult { Ok, Cancel, Yes, No };
 
 // A file dialog. `filter` uses the "Description|pattern|Description|pattern"
-// form; `filterIndex` counts from 1. `defaultExt` is appended (without its
-// "*" and with a leading ".") to a typed name that has no extension.
+// form; `filterIndex` counts from 1. A name the user gives without an
+// extension gets one (see FileTypeSuffix); with no `defaultExt`, none.
 struct FileDialogOptions {
   QString title;
   QString filter;
@@ -55,6 +55,14 @@ class DialogBackend {
 // "Text (*.txt)" for "Text|*.txt", and a description that already ends in
 // its patterns ("Bitmaps (*.bmp)|*.bmp") as it stands.
 QStringList QtNameFilters(const QString& filter);
+
+// The extension, without a dot, that a name given without one gets when the
+// dialog is accepted with filter entry `selectedEntry` (from 1) chosen. The
+// type the user chose names the file: `defaultExt` ("*.xls", ".xls" or "xls") while the entry
+// selected at first is still chosen; another entry gives the extension of its first pattern
+// ("*.csv" gives "csv"), or `defaultExt` when that pattern names none
+// ("*.*"). Without a `defaultExt` a name never gets one.
+QString FileTypeSuffix(const FileDialogOptions& options, int selectedEntry);
 
 // The backend in use; Qt's dialogs unless a test installed its own.
 DialogBackend& Dialogs();

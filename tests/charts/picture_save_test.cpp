@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,23 +12,34 @@
 
 #include "charts/chart_picture.h"
 #include "tests/charts/pillar_fixture.h"
+#include "tests/support/file_dialog_user.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/sync_recorder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 using pillartest::kOx;
 using pillartest::PillarChartTest;
 
-class PictureSaveTest : public PillarChartTest {
+// A chart with blue bars of many heights.
+class BarsChartTest : public PillarChartTest {
  protected:
   void SetUp() override {
     PillarChartTest::SetUp();
-    ASSERT_TRUE(dir.isValid());
     std::vector<double> values(52);
     for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>((i * 37) % 130);
     chart.SetPillarColor(clBlue);
     SetValues(values);
+  }
+};
+
+class PictureSaveTest : public BarsChartTest {
+ protected:
+  void SetUp() override {
+    BarsChartTest::SetUp();
+    ASSERT_TRUE(dir.isValid());
   }
   QString Path(const QString& name) const { return dir.filePath(name); }
   // Saves through the chart's own menu item with the dialog answering `name`.
@@ -198,6 +211,48 @@ TEST_F(PictureSaveTest, AWriteThatFailsPartWayLeavesTheOldPictureWhole) {
   EXPECT_EQ(dialogs.boxes[0].type, platform::MsgType::Error);
   EXPECT_EQ(Read(Path("kept.bmp")), before);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.bmp"});
+}
+
+// The item as a user works it: Qt's own save dialog, the type picked from
+// its list, a name typed without an extension, Return.
+using PictureSavedByTheUser = BarsChartTest;
+
+TEST_F(PictureSavedByTheUser, TheFileTypeChosenInTheDialogNamesAndEncodesThePicture) {
+  struct Case {
+    int type;  // picked from the list; -1: as it opens
+    const char* file;
+    const char* format;  // as an image reader finds it from the bytes
+  };
+  const Case cases[] = {{1, "pic.jpg", "jpeg"}, {2, "pic.jpeg", "jpeg"}, {-1, "pic.bmp", "bmp"}};
+  testsupport::ScratchFolder folder;
+  const QString canonical = QFileInfo(folder.path()).canonicalFilePath();
+  std::vector<QStringList> atFolderSync;
+  const testsupport::SyncRecorder syncs([&](const testsupport::SyncRecorder::Sync& sync) {
+    if (sync.folder) atFolderSync.push_back(QDir(folder.path()).entryList(QDir::Files));
+    return 0;
+  });
+  QStringList written;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    testsupport::AnswerNextFileDialog({folder.path(), c.type, QStringLiteral("pic")});
+    QAction* item = chart.findChild<QAction*>(QStringLiteral("miSave"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    written << QString::fromLatin1(c.file);
+    written.sort();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), written);
+    // The file took its name before its folder was synced.
+    ASSERT_FALSE(atFolderSync.empty());
+    EXPECT_EQ(atFolderSync.back(), written);
+    EXPECT_EQ(syncs.Folders().back(), canonical);
+
+    QImageReader reader(folder.filePath(QString::fromLatin1(c.file)));
+    reader.setDecideFormatFromContent(true);
+    EXPECT_EQ(reader.format(), QByteArray(c.format));
+    const QImage image = reader.read();
+    EXPECT_EQ(image.size(), chart.Surface().size()) << reader.errorString().toStdString();
+  }
+  EXPECT_EQ(syncs.Folders().size(), 3u);
 }
 
 TEST(PictureEncoding, AnEmptyPictureIsAnErrorForJpegAndAHeaderForBitmap) {

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "meter_console/live_export.h"
 #include "meter_console/measure200ms.h"
@@ -16,8 +20,10 @@
 #include "platform/desktop_open.h"
 #include "platform/text_format.h"
 #include "tests/support/fake_meter.h"
+#include "tests/support/file_dialog_user.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/sync_recorder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/workbook_reader.h"
 
@@ -209,6 +215,58 @@ TEST_F(LiveExport, OtherExtensionsWriteNothingAndOpenNothing) {
   EXPECT_EQ(Files(), QStringList{"a.xlsx"});
   EXPECT_TRUE(opened.isEmpty());
   EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST(LiveExportByTheUser, TheFileTypeChosenInTheDialogNamesAndFormatsTheFile) {
+  // Qt's own save dialog, worked as a user does: the type picked from its
+  // list, a name typed without an extension, Return. Each file takes its
+  // name before its folder is synced, and the desktop opens it after.
+  testsupport::ScratchFolder folder;
+  QList<QUrl> opened;
+  platform::SetDesktopOpener([&](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  std::vector<QStringList> atFolderSync;
+  const testsupport::SyncRecorder syncs([&](const testsupport::SyncRecorder::Sync& sync) {
+    if (sync.folder) atFolderSync.push_back(QDir(folder.path()).entryList(QDir::Files));
+    return 0;
+  });
+  TfrmMain window;
+  testsupport::AnswerNextFileDialog({folder.path(), 1, QStringLiteral("live2")});  // "CSV File"
+  window.mmExport->trigger();
+  testsupport::AnswerNextFileDialog({folder.path(), -1, QStringLiteral("live3")});  // as it opens
+  window.mmExport->trigger();
+  platform::SetDesktopOpener({});
+
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"live2.csv", "live3.xls"}));
+  EXPECT_EQ(opened, (QList<QUrl>{QUrl::fromLocalFile(folder.filePath("live2.csv")),
+                                 QUrl::fromLocalFile(folder.filePath("live3.xls"))}));
+  EXPECT_EQ(syncs.Folders(), std::vector<QString>(2, QFileInfo(folder.path()).canonicalFilePath()));
+  EXPECT_EQ(atFolderSync, (std::vector<QStringList>{{"live2.csv"}, {"live2.csv", "live3.xls"}}));
+
+  // Python's csv module reads the seven tables, each headed by its title.
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import csv, sys\n"
+                               "rows = list(csv.reader(open(sys.argv[1], newline='', "
+                               "encoding='utf-8')))\n"
+                               "titles = [rows[0][0]] + [rows[i + 1][0] for i, row in "
+                               "enumerate(rows[:-1]) if not row]\n"
+                               "print('|'.join(titles), rows[1])"),
+                folder.filePath("live2.csv")});
+  ASSERT_TRUE(python.waitForFinished(60000));
+  EXPECT_EQ(python.readAllStandardOutput().trimmed().toStdString(),
+            "Measure Data|Harmonics-U|Harmonics-I|Harmonics-P|Interharmonics-U|"
+            "Interharmonics-I|Flick ['Name', 'Value', 'Unit']")
+      << python.readAllStandardError().constData();
+
+  QString error;
+  const auto book = testsupport::ReadWorkbook(folder.filePath("live3.xls"), &error);
+  ASSERT_TRUE(book) << error.toStdString();
+  EXPECT_EQ(book->sheets, (QStringList{"Measure Data", "Harmonics-U", "Harmonics-I", "Harmonics-P",
+                                       "Interharmonics-U", "Interharmonics-I", "Flick"}));
 }
 
 TEST_F(LiveExport, AFailedWriteLeavesTheOldFileShowsTheErrorAndOpensNothing) {

@@ -6,7 +6,9 @@
 
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "tests/support/file_dialog_user.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -39,6 +41,57 @@ TEST(Dialogs, FiltersBecomeQtNameFiltersWithTheirPatternsOnce) {
       platform::QtNameFilters(QStringLiteral("CSV files|*.csv|Pictures (*.jpg)|*.jpg;*.jpeg")),
       (QStringList{QStringLiteral("CSV files (*.csv)"),
                    QStringLiteral("Pictures (*.jpg) (*.jpg *.jpeg)")}));
+}
+
+TEST(Dialogs, TheFileTypeChosenGivesTheExtensionOfANameWithoutOne) {
+  platform::FileDialogOptions picture;
+  picture.filter = QStringLiteral(
+      "Bitmaps (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg");
+  picture.defaultExt = QStringLiteral("*.bmp");
+  platform::FileDialogOptions layout;  // a type of any file, the second selected at first
+  layout.filter = QStringLiteral("Layouts|*.ini|All|*.*|Texts|*.txt;*.ini");
+  layout.filterIndex = 2;
+  layout.defaultExt = QStringLiteral(".cfg");
+  platform::FileDialogOptions none = picture;
+  none.defaultExt.clear();
+  struct Case {
+    const platform::FileDialogOptions& options;
+    int entry;
+    const char* suffix;
+  };
+  const Case cases[] = {
+      {picture, 1, "bmp"}, {picture, 2, "jpg"}, {picture, 3, "jpeg"}, {picture, 0, "bmp"},
+      {picture, 4, "bmp"}, {layout, 2, "cfg"},  {layout, 1, "ini"},   {layout, 3, "txt"},
+      {none, 1, ""},       {none, 2, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::FileTypeSuffix(c.options, c.entry), QString::fromLatin1(c.suffix))
+        << c.options.filter.toStdString() << " entry " << c.entry;
+}
+
+TEST(Dialogs, QtsSaveDialogNamesABareFileByTheTypeChosen) {
+  // The user picks a type, types a name and presses Return in Qt's own
+  // dialog; a name with an extension stays as typed.
+  testsupport::ScratchFolder folder;
+  platform::FileDialogOptions options;
+  options.filter = QStringLiteral("Excel File|*.xls|CSV File|*.csv");
+  options.defaultExt = QStringLiteral("*.xls");
+  struct Case {
+    int type;
+    const char* typed;
+    const char* returned;
+  };
+  const Case cases[] = {
+      {-1, "live2", "live2.xls"},    {1, "live2", "live2.csv"}, {0, "live2", "live2.xls"},
+      {1, "live2.xls", "live2.xls"}, {0, "a.b", "a.b"},         {1, "data.CSV", "data.CSV"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    testsupport::AnswerNextFileDialog({folder.path(), c.type, QString::fromLatin1(c.typed)});
+    const QString returned = platform::Dialogs().SaveFileName(nullptr, options).value_or("<none>");
+    EXPECT_EQ(returned.toStdString(),
+              folder.filePath(QString::fromLatin1(c.returned)).toStdString());
+  }
 }
 
 TEST(Dialogs, PostedErrorIsShownFromTheEventLoopNotAtOnce) {
