@@ -58,10 +58,11 @@ QStringList QtNameFilters(const QString& filter);
 
 // The extension, without a dot, that a name given without one gets when the
 // dialog is accepted with filter entry `selectedEntry` (from 1) chosen. The
-// type the user chose names the file: `defaultExt` ("*.xls", ".xls" or "xls") while the entry
-// selected at first is still chosen; another entry gives the extension of its first pattern
-// ("*.csv" gives "csv"), or `defaultExt` when that pattern names none
-// ("*.*"). Without a `defaultExt` a name never gets one.
+// type the user chose names the file: `defaultExt` ("*.xls", ".xls" or
+// "xls") while the entry selected at first is still chosen; another entry
+// gives the extension of its first pattern ("*.csv" gives "csv"), or
+// `defaultExt` when that pattern names none ("*.*"). Without a `defaultExt`
+// a name never gets one.
 QString FileTypeSuffix(const FileDialogOptions& options, int selectedEntry);
 
 // The backend in use; Qt's dialogs unless a test installed its own.
