@@ -74,7 +74,7 @@ void PrepareFileDialog(QFileDialog& dialog, const FileDialogOptions& options) {
 // Shows the dialog; the name the user gave, with the extension of the file
 // type he chose when it has none.
 std::optional<QString> RunFileDialog(QFileDialog& dialog, const FileDialogOptions& options) {
-  const QStringList filters = QtNameFilters(options.filter);
+  const QStringList filters = dialog.nameFilters();
   // The suffix of the entry a name filter shows; none for a text that is
   // none of them.
   const auto suffixOf = [options, filters](const QString& nameFilter) -> std::optional<QString> {
